@@ -1,0 +1,30 @@
+#pragma once
+// Translation of statements written in the Oracle dialect into PostgreSQL.
+// Pure text work: no database access. The driver caches the result per text.
+
+#include <QString>
+#include <QStringList>
+#include <QList>
+
+namespace balanco::oracle {
+
+// One PostgreSQL statement to run. Its placeholders are $1..$n; parameterNames[i] is the
+// name of the module parameter that $(i+1) takes (as written in the text, without ':').
+struct Step {
+    QString sql;
+    QStringList parameterNames;
+};
+
+struct Translation {
+    // Steps run in order as one unit: a plain statement gives one step, a BEGIN … END;
+    // block one step per statement inside it. Empty for a statement that needs nothing
+    // sent (for example SET ROLE, which PostgreSQL enables by membership).
+    QList<Step> steps;
+    // True when the single step returns rows (SELECT, WITH …, VALUES).
+    bool returnsRows = false;
+};
+
+// Throws balanco::Error naming the construct when the text uses something unsupported.
+Translation translate(const QString& oracleSql);
+
+} // namespace balanco::oracle
