@@ -6,7 +6,8 @@ set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd -P)
 LOCAL="$ROOT/.local"
-BUILD="$ROOT/build"
+BUILD="${BALANCO_BUILD_DIR:-$ROOT/build}"
+case "$BUILD" in /*) ;; *) BUILD="$ROOT/$BUILD" ;; esac
 PG_BIN=/usr/lib/postgresql/15/bin
 
 DEBIAN_PACKAGES=(
