@@ -27,4 +27,12 @@ struct Translation {
 // Throws balanco::Error naming the construct when the text uses something unsupported.
 Translation translate(const QString& oracleSql);
 
+// The parameters of a statement (":name"), each once, in order of first appearance, as
+// written (names match without regard to case). Never inside string literals, quoted
+// identifiers or comments.
+QStringList parameterNames(const QString& oracleSql);
+
+// The text with secrets masked, for logs and messages (the password of SET ROLE … IDENTIFIED BY).
+QString redacted(const QString& oracleSql);
+
 } // namespace balanco::oracle

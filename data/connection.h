@@ -1,0 +1,84 @@
+#pragma once
+// Named database connections. The module's statements are written in the Oracle dialect;
+// a connection translates and runs them on PostgreSQL with Oracle's semantics.
+// libpq stays out of this header: a foreign handle is passed as an opaque pointer (PGconn*).
+
+#include "data/value.h"
+
+#include <QList>
+#include <QObject>
+#include <QStringList>
+#include <QVector>
+#include <functional>
+#include <memory>
+
+namespace balanco {
+
+// The rows of one statement, fully read. Column names as the module sees them: a name that
+// PostgreSQL reports without capitals comes back in upper case (Oracle's folding), any other
+// name as written. Numbers arrive as double, dates as QDateTime, bytea as QByteArray.
+struct ResultSet {
+    struct Column {
+        QString name;
+        DataType type = DataType::String;
+    };
+    QVector<Column> columns;
+    QVector<QVector<Value>> rows;
+    qint64 rowsAffected = 0;
+};
+
+class Connection : public QObject {
+    Q_OBJECT
+public:
+    // Finds or creates the connection of that name; names are compared without regard to case.
+    static Connection* named(const QString& name);
+    // Every connection that exists (for tests and shutdown).
+    static QList<Connection*> all();
+
+    QString name() const;
+
+    // Parameter list: lines "NAME=value". Read when the connection opens by itself:
+    // "SERVER NAME" (a libpq service name or conninfo), "USER NAME", "PASSWORD".
+    QStringList params() const;
+    void setParams(const QStringList& lines);
+    QString param(const QString& name) const;  // value of NAME=..., empty when absent
+
+    // Shares a connection handle owned by someone else (a PGconn*). Opening does not run
+    // the after-connect hook; detach leaves the handle open.
+    void attach(void* pgconn);
+    void detach();
+    bool isAttached() const;
+
+    // Opens from the parameter list unless attached or open already; then runs the
+    // after-connect hook. Called by every statement on a closed connection.
+    void open();
+    // Closes every open query on the connection (see registerDataset), then the connection
+    // (or detaches from a foreign handle).
+    void close();
+    bool isOpen() const;  // open by itself or attached
+
+    std::function<void(Connection&)> afterConnect;
+
+    // Transactions. Outside one, every statement commits by itself. Inside one, a failed
+    // statement is undone alone and the transaction stays usable (statement-level rollback).
+    void startTransaction();
+    void commit();
+    void rollback();
+    bool inTransaction() const;
+
+    // Translates (once per text) and runs one statement; throws DatabaseError.
+    ResultSet run(const QString& oracleSql, const QList<Param>& params = {});
+
+    // Datasets register so that close() can close them first.
+    void registerDataset(QObject* dataset, std::function<void()> closeIt);
+    void unregisterDataset(QObject* dataset);
+
+    ~Connection() override;
+
+private:
+    explicit Connection(const QString& name);
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+} // namespace balanco
