@@ -1,0 +1,119 @@
+// The host: opens its own connection, leaves the session parameters for the module, loads
+// the module library, hands it the connection and offers the feature in a menu.
+
+#include "host/host_session.h"
+#include "host/host_window.h"
+#include "host/module_loader.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QMessageBox>
+#include <QTimer>
+#include <QWidget>
+
+namespace {
+
+struct Options {
+    int language = 1;
+    int company = 1;
+    QString open;        // "modal", "modeless" or empty
+    QString screenshot;  // PNG file of the count list, then exit
+    QString modulePath;
+};
+
+Options parseOptions(const QApplication& app)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Host de demonstração do Balanço de Materiais"));
+    parser.addHelpOption();
+    const QCommandLineOption language({QStringLiteral("l"), QStringLiteral("language")},
+        QStringLiteral("Idioma do módulo: 1 português, 2 espanhol, 3 inglês."), QStringLiteral("n"), QStringLiteral("1"));
+    const QCommandLineOption company({QStringLiteral("c"), QStringLiteral("company")},
+        QStringLiteral("Empresa da sessão."), QStringLiteral("n"), QStringLiteral("1"));
+    const QCommandLineOption modal(QStringLiteral("modal"), QStringLiteral("Abre o balanço em janela modal ao iniciar."));
+    const QCommandLineOption modeless(QStringLiteral("modeless"), QStringLiteral("Abre o balanço em janela independente ao iniciar."));
+    const QCommandLineOption screenshot(QStringLiteral("screenshot"),
+        QStringLiteral("Abre a lista de contagens, grava a imagem em FILE (PNG) e termina."), QStringLiteral("FILE"));
+    const QCommandLineOption module(QStringLiteral("module"), QStringLiteral("Caminho da biblioteca do módulo."), QStringLiteral("path"));
+    parser.addOptions({language, company, modal, modeless, screenshot, module});
+    parser.process(app);
+
+    Options options;
+    options.language = parser.value(language).toInt();
+    options.company = parser.value(company).toInt();
+    if (parser.isSet(modal))
+        options.open = QStringLiteral("modal");
+    if (parser.isSet(modeless))
+        options.open = QStringLiteral("modeless");
+    options.screenshot = parser.value(screenshot);
+    options.modulePath = parser.isSet(module) ? parser.value(module) : ModuleLoader::defaultPath();
+    return options;
+}
+
+QWidget* countListWindow()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == QLatin1String("F_Contagem_Balanco") && widget->isVisible())
+            return widget;
+    }
+    return nullptr;
+}
+
+// Opens the list without waiting, lets it paint, writes it as a PNG and ends the program.
+int takeScreenshot(HostWindow& window, ModuleLoader& module, const QString& file)
+{
+    window.openCountList(false);
+    int status = 1;
+    QTimer::singleShot(500, [&] {
+        if (QWidget* list = countListWindow()) {
+            list->repaint();
+            status = list->grab().save(file, "PNG") ? 0 : 1;
+            if (status != 0)
+                qCritical("Não foi possível gravar %s", qPrintable(file));
+        } else {
+            qCritical("A lista de contagens não foi aberta.");
+        }
+        QApplication::quit();
+    });
+    QApplication::exec();
+    module.unload();
+    return status;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Zelta ERP"));
+    const Options options = parseOptions(app);
+
+    try {
+        HostSession session;
+        session.selectCompany(options.company);
+        session.leaveParameters({
+            {QStringLiteral("LANGUAGE"), QString::number(options.language)},
+            {QStringLiteral("DEFAULT COMPANY"), QString::number(options.company)},
+            {QStringLiteral("SERVER NAME"), qEnvironmentVariable("PGSERVICE")},
+            {QStringLiteral("USER NAME"), qEnvironmentVariable("PGUSER")},
+        });
+
+        ModuleLoader module;
+        module.load(options.modulePath);
+        module.dbSync(session.handle());
+
+        HostWindow window(module);
+        if (!options.screenshot.isEmpty())
+            return takeScreenshot(window, module, options.screenshot);
+
+        window.show();
+        if (!options.open.isEmpty())
+            QTimer::singleShot(0, &window, [&] { window.openCountList(options.open == QLatin1String("modal")); });
+        const int status = QApplication::exec();
+        module.unload();
+        return status;
+    } catch (const std::exception& error) {
+        QMessageBox::critical(nullptr, QApplication::applicationName(), QString::fromUtf8(error.what()));
+        return 1;
+    }
+}

@@ -1,0 +1,64 @@
+#include "host/module_loader.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <dlfcn.h>
+#include <stdexcept>
+
+ModuleLoader::~ModuleLoader()
+{
+    try {
+        unload();
+    } catch (...) {
+        // A destructor has no one to tell; unload() already reported through its caller if any.
+    }
+}
+
+QString ModuleLoader::defaultPath()
+{
+    const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/libbalanco.so");
+    if (QFileInfo::exists(beside))
+        return beside;
+    return QStringLiteral(BALANCO_MODULE_BUILD_PATH);
+}
+
+void ModuleLoader::load(const QString& path)
+{
+    // RTLD_GLOBAL keeps the module's exception types' type information shared with the host.
+    m_handle = dlopen(QFileInfo(path).absoluteFilePath().toLocal8Bit().constData(), RTLD_NOW | RTLD_GLOBAL);
+    if (!m_handle)
+        throw std::runtime_error(std::string("Não foi possível carregar o módulo: ") + dlerror());
+    auto entry = [this](const char* name) {
+        void* symbol = dlsym(m_handle, name);
+        if (!symbol)
+            throw std::runtime_error(std::string("O módulo não exporta ") + name);
+        return symbol;
+    };
+    m_dbSync = reinterpret_cast<DBSyncEntry>(entry("DBSync"));
+    m_open = reinterpret_cast<OpenEntry>(entry("ex_contagem_balanco"));
+    m_exit = reinterpret_cast<ExitEntry>(entry("LibExit"));
+}
+
+void ModuleLoader::dbSync(void* pgconn)
+{
+    m_dbSync(nullptr, pgconn, nullptr);
+}
+
+void ModuleLoader::openCountList(bool modal)
+{
+    m_open(nullptr, modal ? 1 : 0);
+}
+
+void ModuleLoader::unload()
+{
+    if (!m_handle)
+        return;
+    void* handle = m_handle;
+    m_handle = nullptr;
+    ExitEntry exitEntry = m_exit;
+    m_dbSync = nullptr;
+    m_open = nullptr;
+    m_exit = nullptr;
+    exitEntry();
+    dlclose(handle);
+}
