@@ -1,0 +1,919 @@
+#include "data/query.h"
+
+#include "data/errors.h"
+#include "data/oracle/translator.h"
+#include "data/update_sql.h"
+
+#include <QHash>
+#include <QPointer>
+#include <algorithm>
+#include <vector>
+
+namespace balanco {
+
+namespace {
+
+const QString defaultDatabaseName = QStringLiteral("Data_Base");
+
+enum class RowStatus { Unchanged, Inserted, Modified, Deleted };
+
+// One row and its cached change. `original` holds the values as read once the row is being
+// changed (empty otherwise, so unchanged rows cost nothing more than their values); `origin`
+// is the row's place among the rows as last read or committed, so that cancelled deletions
+// come back where they were.
+struct Row {
+    QVector<Value> values;
+    QVector<Value> original;
+    int origin = -1;  // -1: a row inserted since the last read or commit
+    RowStatus status = RowStatus::Unchanged;
+    quint64 changeOrder = 0;  // when the pending change was made
+};
+
+QString nameKey(const QString& name)
+{
+    return name.toUpper();
+}
+
+// The same column name twice (two expressions with one alias) gets _1, _2... on the later
+// ones, so that every field can be found by name.
+QString uniqueFieldName(const QString& name, const QHash<QString, int>& taken)
+{
+    if (!taken.contains(nameKey(name)))
+        return name;
+    for (int n = 1;; ++n) {
+        const QString candidate = name + QLatin1Char('_') + QString::number(n);
+        if (!taken.contains(nameKey(candidate)))
+            return candidate;
+    }
+}
+
+} // namespace
+
+struct Query::Private {
+    explicit Private(Query* owner) : q(owner), sql([this] { sqlChanged(); }) {}
+
+    Query* q;
+    QString databaseName = defaultDatabaseName;
+    QPointer<Connection> registeredWith;
+    SqlLines sql;
+    QList<Param> params;
+    qint64 rowsAffected = 0;
+
+    QVector<ResultSet::Column> columns;
+    std::vector<std::unique_ptr<Field>> fields;
+    QHash<QString, int> fieldIndex;  // upper-case name -> column
+
+    std::vector<Row> rows;
+    std::vector<Row> deletedRows;  // cached deletions
+    int pendingChanges = 0;
+    quint64 nextChangeOrder = 1;
+
+    State state = State::Inactive;
+    int current = -1;
+    bool bof = true;
+    bool eof = true;
+    bool modified = false;
+    QVector<Value> editBackup;   // the edited row's values when the edit began
+    int rowBeforeInsert = -1;    // where a cancelled insert returns to
+
+    bool cachedUpdates = false;
+    QPointer<UpdateSql> updateSql;
+
+    void call(const Handler& handler)
+    {
+        if (handler)
+            handler(*q);
+    }
+
+    // --- statement ---
+    void sqlChanged();
+    Param* findParam(const QString& name);
+
+    // --- state checks ---
+    void requireActive() const;
+    void requireEditing() const;
+    void requireModifiable() const;
+    bool isEditing() const { return state == State::Edit || state == State::Insert; }
+
+    // --- rows ---
+    void load(ResultSet&& result);
+    void clearData();
+    void setState(State next);
+    void setCurrent(int row);
+    void clampCurrent(int row);
+    void checkBrowseMode();
+    void beginInsert(bool atEnd);
+    void discardInsert();
+    void revertEdit();
+    QVector<Value> oldValues(const Row& row) const;
+
+    // --- cache ---
+    void markChanged(Row& row, RowStatus status);
+    void settleAll();
+    std::vector<const Row*> pendingInOrder() const;
+    UpdateSql& requireUpdateSql() const;
+    void write(UpdateSql::Kind kind, const Row& row);
+};
+
+// ---------------------------------------------------------------------------------------------
+// Statement and parameters
+
+void Query::Private::sqlChanged()
+{
+    q->close();
+    const QStringList names = oracle::parameterNames(sql.text());
+    QList<Param> parsed;
+    parsed.reserve(names.size());
+    for (const QString& name : names) {
+        Param param{name, DataType::Unknown, {}};
+        if (const Param* previous = findParam(name)) {
+            param.type = previous->type;
+            param.value = previous->value;
+        }
+        parsed.append(param);
+    }
+    params = std::move(parsed);
+}
+
+Param* Query::Private::findParam(const QString& name)
+{
+    for (Param& param : params) {
+        if (param.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &param;
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// State checks
+
+void Query::Private::requireActive() const
+{
+    if (state == State::Inactive)
+        throw Error(QStringLiteral("Operação não permitida em um conjunto de dados fechado (%1).").arg(q->objectName()));
+}
+
+void Query::Private::requireEditing() const
+{
+    requireActive();
+    if (!isEditing())
+        throw Error(QStringLiteral("O conjunto de dados %1 não está em modo de edição ou inclusão.").arg(q->objectName()));
+}
+
+void Query::Private::requireModifiable() const
+{
+    if (!cachedUpdates && !updateSql)
+        throw Error(QStringLiteral("Não é possível alterar o conjunto de dados somente leitura %1.").arg(q->objectName()));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rows
+
+void Query::Private::load(ResultSet&& result)
+{
+    columns = std::move(result.columns);
+    fields.reserve(size_t(columns.size()));
+    for (int i = 0; i < columns.size(); ++i) {
+        ResultSet::Column& column = columns[i];
+        column.name = uniqueFieldName(column.name, fieldIndex);
+        fieldIndex.insert(nameKey(column.name), i);
+        fields.emplace_back(new Field(q, i, column.name, column.type));
+    }
+    rows.reserve(size_t(result.rows.size()));
+    int origin = 0;
+    for (QVector<Value>& values : result.rows)
+        rows.push_back(Row{std::move(values), {}, origin++, RowStatus::Unchanged, 0});
+}
+
+void Query::Private::clearData()
+{
+    columns.clear();
+    fields.clear();
+    fieldIndex.clear();
+    rows.clear();
+    deletedRows.clear();
+    pendingChanges = 0;
+    editBackup.clear();
+    modified = false;
+    current = -1;
+    bof = eof = true;
+}
+
+void Query::Private::setState(State next)
+{
+    if (state == next)
+        return;
+    state = next;
+    emit q->stateChanged(next);
+}
+
+void Query::Private::setCurrent(int row)
+{
+    if (current == row)
+        return;
+    current = row;
+    emit q->currentRowChanged(row);
+}
+
+// Keeps the current row near `row` after rows came or went; no scroll events (the original
+// dataset resynchronises silently too).
+void Query::Private::clampCurrent(int row)
+{
+    const int last = int(rows.size()) - 1;
+    bof = eof = rows.empty();
+    setCurrent(rows.empty() ? -1 : std::clamp(row, 0, last));
+}
+
+void Query::Private::checkBrowseMode()
+{
+    requireActive();
+    if (!isEditing())
+        return;
+    if (modified)
+        q->post();
+    else
+        q->cancel();
+}
+
+void Query::Private::beginInsert(bool atEnd)
+{
+    requireActive();
+    requireModifiable();
+    checkBrowseMode();
+    call(q->beforeInsert);
+    call(q->beforeScroll);
+
+    const int position = (atEnd || current < 0) ? int(rows.size()) : current;
+    rowBeforeInsert = current;
+    emit q->rowAboutToBeInserted(position);
+    rows.insert(rows.begin() + position, Row{QVector<Value>(columns.size()), {}, -1, RowStatus::Unchanged, 0});
+    bof = eof = false;
+    modified = false;
+    emit q->rowInserted(position);
+    setState(State::Insert);
+    current = -1;  // the row index may be unchanged while the row is a new one
+    setCurrent(position);
+
+    try {
+        call(q->afterInsert);
+    } catch (...) {
+        // A new row whose defaults could not be filled is abandoned, not left half made.
+        if (state == State::Insert)
+            discardInsert();
+        throw;
+    }
+    call(q->afterScroll);
+}
+
+void Query::Private::discardInsert()
+{
+    const int position = current;
+    emit q->rowAboutToBeRemoved(position);
+    rows.erase(rows.begin() + position);
+    modified = false;
+    emit q->rowRemoved(position);
+    setState(State::Browse);
+    current = -1;
+    clampCurrent(rowBeforeInsert);
+}
+
+void Query::Private::revertEdit()
+{
+    Row& row = rows[size_t(current)];
+    row.values = editBackup;
+    if (row.status == RowStatus::Unchanged)
+        row.original.clear();
+    editBackup.clear();
+    modified = false;
+    setState(State::Browse);
+    emit q->rowChanged(current);
+}
+
+QVector<Value> Query::Private::oldValues(const Row& row) const
+{
+    if (row.origin < 0)
+        return {};
+    return row.original.isEmpty() ? row.values : row.original;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Cache
+
+void Query::Private::markChanged(Row& row, RowStatus status)
+{
+    if (row.status == RowStatus::Unchanged)
+        ++pendingChanges;
+    row.status = status;
+    row.changeOrder = nextChangeOrder++;
+}
+
+// Takes every row as it is now as the rows read from the database.
+void Query::Private::settleAll()
+{
+    int origin = 0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        Row& row = rows[i];
+        const bool beingInserted = state == State::Insert && int(i) == current;
+        row.status = RowStatus::Unchanged;
+        row.changeOrder = 0;
+        if (beingInserted)
+            continue;
+        const bool beingEdited = state == State::Edit && int(i) == current;
+        row.original = beingEdited ? editBackup : QVector<Value>();
+        row.origin = origin++;
+    }
+    deletedRows.clear();
+    pendingChanges = 0;
+}
+
+std::vector<const Row*> Query::Private::pendingInOrder() const
+{
+    std::vector<const Row*> pending;
+    for (const Row& row : rows) {
+        if (row.status != RowStatus::Unchanged)
+            pending.push_back(&row);
+    }
+    for (const Row& row : deletedRows)
+        pending.push_back(&row);
+    std::sort(pending.begin(), pending.end(),
+              [](const Row* a, const Row* b) { return a->changeOrder < b->changeOrder; });
+    return pending;
+}
+
+UpdateSql& Query::Private::requireUpdateSql() const
+{
+    if (!updateSql)
+        throw Error(QStringLiteral("O conjunto de dados %1 não tem comandos de atualização.").arg(q->objectName()));
+    return *updateSql;
+}
+
+void Query::Private::write(UpdateSql::Kind kind, const Row& row)
+{
+    requireUpdateSql().apply(kind, *q, row.values, oldValues(row));
+}
+
+namespace {
+
+UpdateSql::Kind kindOf(RowStatus status)
+{
+    switch (status) {
+    case RowStatus::Inserted:
+        return UpdateSql::Kind::Insert;
+    case RowStatus::Deleted:
+        return UpdateSql::Kind::Delete;
+    case RowStatus::Modified:
+    case RowStatus::Unchanged:
+        break;
+    }
+    return UpdateSql::Kind::Modify;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Query
+
+Query::Query(QObject* parent) : QObject(parent), d(std::make_unique<Private>(this)) {}
+
+Query::~Query()
+{
+    // Handlers are not run while the owner is being destroyed.
+    if (d->registeredWith)
+        d->registeredWith->unregisterDataset(this);
+}
+
+QString Query::databaseName() const
+{
+    return d->databaseName;
+}
+
+void Query::setDatabaseName(const QString& name)
+{
+    close();
+    if (d->registeredWith) {
+        d->registeredWith->unregisterDataset(this);
+        d->registeredWith = nullptr;
+    }
+    d->databaseName = name;
+}
+
+Connection* Query::connection() const
+{
+    return Connection::named(d->databaseName);
+}
+
+SqlLines& Query::sql()
+{
+    return d->sql;
+}
+
+const SqlLines& Query::sql() const
+{
+    return d->sql;
+}
+
+int Query::paramCount() const
+{
+    return int(d->params.size());
+}
+
+const QList<Param>& Query::params() const
+{
+    return d->params;
+}
+
+Param& Query::param(int index)
+{
+    if (index < 0 || index >= d->params.size())
+        throw Error(QStringLiteral("Parâmetro de número %1 não existe em %2.").arg(index).arg(objectName()));
+    return d->params[index];
+}
+
+Param& Query::paramByName(const QString& name)
+{
+    Param* param = findParam(name);
+    if (!param)
+        throw Error(QStringLiteral("Parâmetro '%1' não encontrado em %2.").arg(name, objectName()));
+    return *param;
+}
+
+Param* Query::findParam(const QString& name)
+{
+    return d->findParam(name);
+}
+
+void Query::setParam(const QString& name, DataType type, const Value& value)
+{
+    Param& param = paramByName(name);
+    param.type = type;
+    param.value = value;
+}
+
+void Query::setParam(int index, DataType type, const Value& value)
+{
+    Param& target = param(index);
+    target.type = type;
+    target.value = value;
+}
+
+void Query::setParamAsString(const QString& name, const QString& value)
+{
+    setParam(name, DataType::String, value);
+}
+
+void Query::setParamAsFloat(const QString& name, double value)
+{
+    setParam(name, DataType::Float, value);
+}
+
+void Query::setParamAsInteger(const QString& name, qint64 value)
+{
+    setParam(name, DataType::Integer, value);
+}
+
+void Query::setParamAsDateTime(const QString& name, const QDateTime& value)
+{
+    setParam(name, DataType::DateTime, value);
+}
+
+void Query::open()
+{
+    if (d->state != State::Inactive)
+        return;
+    d->call(beforeOpen);
+    if (d->sql.isBlank())
+        throw Error(QStringLiteral("O conjunto de dados %1 não tem comando SQL.").arg(objectName()));
+
+    Connection* conn = connection();
+    ResultSet result = conn->run(d->sql.text(), d->params);
+    if (result.columns.isEmpty())
+        throw Error(QStringLiteral("O comando de %1 não retorna registros.").arg(objectName()));
+    if (d->registeredWith != conn) {
+        conn->registerDataset(this, [this] { close(); });
+        d->registeredWith = conn;
+    }
+
+    emit rowsAboutToBeReset();
+    d->clearData();
+    d->load(std::move(result));
+    d->current = d->rows.empty() ? -1 : 0;
+    d->bof = true;
+    d->eof = d->rows.empty();
+    d->state = State::Browse;
+    emit rowsReset();
+    emit stateChanged(State::Browse);
+    emit currentRowChanged(d->current);
+
+    d->call(afterOpen);
+    d->call(afterScroll);
+}
+
+void Query::close()
+{
+    if (d->state == State::Inactive)
+        return;
+    d->call(beforeClose);
+    emit rowsAboutToBeReset();
+    d->clearData();
+    d->state = State::Inactive;
+    emit rowsReset();
+    emit stateChanged(State::Inactive);
+    emit currentRowChanged(-1);
+    d->call(afterClose);
+}
+
+bool Query::isActive() const
+{
+    return d->state != State::Inactive;
+}
+
+qint64 Query::execSql()
+{
+    if (d->sql.isBlank())
+        throw Error(QStringLiteral("O conjunto de dados %1 não tem comando SQL.").arg(objectName()));
+    d->rowsAffected = connection()->run(d->sql.text(), d->params).rowsAffected;
+    return d->rowsAffected;
+}
+
+qint64 Query::rowsAffected() const
+{
+    return d->rowsAffected;
+}
+
+Query::State Query::state() const
+{
+    return d->state;
+}
+
+bool Query::isEditing() const
+{
+    return d->isEditing();
+}
+
+int Query::fieldCount() const
+{
+    return int(d->fields.size());
+}
+
+Field* Query::field(int index) const
+{
+    if (index < 0 || index >= fieldCount())
+        throw Error(QStringLiteral("Campo de número %1 não existe em %2.").arg(index).arg(objectName()));
+    return d->fields[size_t(index)].get();
+}
+
+Field* Query::findField(const QString& name) const
+{
+    const auto it = d->fieldIndex.constFind(nameKey(name));
+    return it == d->fieldIndex.constEnd() ? nullptr : d->fields[size_t(*it)].get();
+}
+
+Field* Query::fieldByName(const QString& name) const
+{
+    Field* found = findField(name);
+    if (!found)
+        throw Error(QStringLiteral("Campo '%1' não encontrado em %2.").arg(name, objectName()));
+    return found;
+}
+
+int Query::recordCount() const
+{
+    return int(d->rows.size());
+}
+
+bool Query::isEmpty() const
+{
+    return d->rows.empty();
+}
+
+int Query::currentRow() const
+{
+    return d->current;
+}
+
+bool Query::bof() const
+{
+    return d->bof;
+}
+
+bool Query::eof() const
+{
+    return d->eof;
+}
+
+void Query::first()
+{
+    d->checkBrowseMode();
+    d->call(beforeScroll);
+    d->setCurrent(d->rows.empty() ? -1 : 0);
+    d->bof = true;
+    d->eof = d->rows.empty();
+    d->call(afterScroll);
+}
+
+void Query::last()
+{
+    d->checkBrowseMode();
+    d->call(beforeScroll);
+    d->setCurrent(int(d->rows.size()) - 1);
+    d->eof = true;
+    d->bof = d->rows.empty();
+    d->call(afterScroll);
+}
+
+void Query::next()
+{
+    d->checkBrowseMode();
+    d->call(beforeScroll);
+    if (!d->eof) {
+        d->bof = false;
+        if (d->current + 1 < int(d->rows.size()))
+            d->setCurrent(d->current + 1);
+        else
+            d->eof = true;
+    }
+    d->call(afterScroll);
+}
+
+void Query::prior()
+{
+    d->checkBrowseMode();
+    d->call(beforeScroll);
+    if (!d->bof) {
+        d->eof = false;
+        if (d->current > 0)
+            d->setCurrent(d->current - 1);
+        else
+            d->bof = true;
+    }
+    d->call(afterScroll);
+}
+
+void Query::moveTo(int row)
+{
+    d->requireActive();
+    if (row < 0 || row >= recordCount())
+        throw Error(QStringLiteral("O registro %1 não existe em %2.").arg(row).arg(objectName()));
+    if (row == d->current)
+        return;
+    // Leaving an unmodified new row removes it, and the rows after it move up by one.
+    const int inserting = d->state == State::Insert ? d->current : -1;
+    const int countBefore = recordCount();
+    d->checkBrowseMode();
+    if (inserting >= 0 && row > inserting && recordCount() < countBefore)
+        --row;
+    d->call(beforeScroll);
+    d->setCurrent(row);
+    d->bof = d->eof = false;
+    d->call(afterScroll);
+}
+
+Value Query::value(int row, int column) const
+{
+    if (row < 0 || row >= int(d->rows.size()) || column < 0 || column >= d->columns.size())
+        return {};
+    return d->rows[size_t(row)].values.at(column);
+}
+
+Value Query::oldValue(int row, int column) const
+{
+    if (row < 0 || row >= int(d->rows.size()) || column < 0 || column >= d->columns.size())
+        return {};
+    const QVector<Value> old = d->oldValues(d->rows[size_t(row)]);
+    return old.isEmpty() ? Value() : old.at(column);
+}
+
+void Query::insert()
+{
+    d->beginInsert(false);
+}
+
+void Query::append()
+{
+    d->beginInsert(true);
+}
+
+void Query::edit()
+{
+    d->requireActive();
+    if (d->isEditing())
+        return;
+    if (d->rows.empty()) {
+        insert();
+        return;
+    }
+    d->requireModifiable();
+    d->call(beforeEdit);
+    Row& row = d->rows[size_t(d->current)];
+    d->editBackup = row.values;
+    if (row.status == RowStatus::Unchanged && row.origin >= 0)
+        row.original = row.values;
+    d->modified = false;
+    d->setState(State::Edit);
+    d->call(afterEdit);
+}
+
+void Query::post()
+{
+    d->requireEditing();
+    d->call(beforePost);
+    d->requireEditing();  // the handler may have cancelled
+    Row& row = d->rows[size_t(d->current)];
+    const bool inserting = d->state == State::Insert;
+    if (!d->cachedUpdates)
+        d->write(inserting ? UpdateSql::Kind::Insert : UpdateSql::Kind::Modify, row);
+    else if (inserting)
+        d->markChanged(row, RowStatus::Inserted);
+    else if (row.status == RowStatus::Unchanged)
+        d->markChanged(row, RowStatus::Modified);
+
+    d->editBackup.clear();
+    d->modified = false;
+    d->setState(State::Browse);
+    if (!d->cachedUpdates)
+        d->settleAll();
+    emit rowChanged(d->current);
+    d->call(afterPost);
+}
+
+void Query::cancel()
+{
+    d->requireActive();
+    if (!d->isEditing())
+        return;
+    d->call(beforeCancel);
+    if (d->state == State::Insert)
+        d->discardInsert();
+    else
+        d->revertEdit();
+    d->call(afterCancel);
+}
+
+void Query::remove()
+{
+    d->requireActive();
+    if (d->state == State::Insert) {
+        cancel();
+        return;
+    }
+    if (d->rows.empty())
+        throw Error(QStringLiteral("Operação não permitida em um conjunto de dados vazio (%1).").arg(objectName()));
+    d->requireModifiable();
+    d->call(beforeDelete);
+    d->call(beforeScroll);
+
+    const int position = d->current;
+    if (!d->cachedUpdates)
+        d->write(UpdateSql::Kind::Delete, d->rows[size_t(position)]);
+    if (d->state == State::Edit)
+        d->revertEdit();
+
+    emit rowAboutToBeRemoved(position);
+    Row removed = std::move(d->rows[size_t(position)]);
+    d->rows.erase(d->rows.begin() + position);
+    if (d->cachedUpdates) {
+        if (removed.status == RowStatus::Inserted) {
+            --d->pendingChanges;  // never written: nothing to delete
+        } else {
+            if (!removed.original.isEmpty())
+                removed.values = std::move(removed.original);
+            removed.original.clear();
+            d->markChanged(removed, RowStatus::Deleted);
+            d->deletedRows.push_back(std::move(removed));
+        }
+    } else {
+        d->settleAll();
+    }
+    emit rowRemoved(position);
+    d->current = -1;
+    d->clampCurrent(position);
+
+    d->call(afterDelete);
+    d->call(afterScroll);
+}
+
+bool Query::isModified() const
+{
+    return d->modified;
+}
+
+bool Query::cachedUpdates() const
+{
+    return d->cachedUpdates;
+}
+
+void Query::setCachedUpdates(bool on)
+{
+    d->cachedUpdates = on;
+}
+
+UpdateSql* Query::updateSql() const
+{
+    return d->updateSql;
+}
+
+void Query::setUpdateSql(UpdateSql* updateSql)
+{
+    d->updateSql = updateSql;
+}
+
+bool Query::updatesPending() const
+{
+    return d->pendingChanges > 0;
+}
+
+void Query::applyUpdates()
+{
+    d->checkBrowseMode();
+    const std::vector<const Row*> pending = d->pendingInOrder();
+    if (pending.empty())
+        return;
+    UpdateSql& statements = d->requireUpdateSql();
+    Connection* conn = connection();
+    // Several statements outside a transaction would leave the first ones written when a
+    // later one fails; inside one of its own, a failure leaves the database as it was.
+    const bool ownTransaction = !conn->inTransaction();
+    if (ownTransaction)
+        conn->startTransaction();
+    try {
+        for (const Row* row : pending)
+            statements.apply(kindOf(row->status), *this, row->values, d->oldValues(*row));
+        if (ownTransaction)
+            conn->commit();
+    } catch (...) {
+        if (ownTransaction && conn->inTransaction()) {
+            try {
+                conn->rollback();
+            } catch (const Error&) {
+                // The failure of the statement is what the user must see.
+            }
+        }
+        throw;
+    }
+}
+
+void Query::commitUpdates()
+{
+    if (d->state == State::Inactive)
+        return;
+    d->settleAll();
+}
+
+void Query::cancelUpdates()
+{
+    if (d->state == State::Inactive)
+        return;
+    cancel();
+    if (d->pendingChanges == 0)
+        return;
+
+    std::stable_sort(d->deletedRows.begin(), d->deletedRows.end(),
+                     [](const Row& a, const Row& b) { return a.origin < b.origin; });
+    std::vector<Row> restored;
+    restored.reserve(d->rows.size() + d->deletedRows.size());
+    auto deleted = d->deletedRows.begin();
+    for (Row& row : d->rows) {
+        if (row.status == RowStatus::Inserted)
+            continue;
+        while (deleted != d->deletedRows.end() && deleted->origin < row.origin)
+            restored.push_back(std::move(*deleted++));
+        restored.push_back(std::move(row));
+    }
+    while (deleted != d->deletedRows.end())
+        restored.push_back(std::move(*deleted++));
+    for (Row& row : restored) {
+        if (!row.original.isEmpty())
+            row.values = std::move(row.original);
+        row.original.clear();
+        row.status = RowStatus::Unchanged;
+        row.changeOrder = 0;
+    }
+
+    emit rowsAboutToBeReset();
+    d->rows = std::move(restored);
+    d->deletedRows.clear();
+    d->pendingChanges = 0;
+    emit rowsReset();
+    const int row = d->current;
+    d->current = -1;
+    d->clampCurrent(row);
+}
+
+void Query::requireFieldWritable(const Field& field) const
+{
+    d->requireActive();
+    if (!d->isEditing()) {
+        throw Error(QStringLiteral("Não é possível alterar o campo %1: o conjunto de dados %2 não está "
+                                   "em modo de edição ou inclusão.")
+                        .arg(field.name(), objectName()));
+    }
+}
+
+void Query::setCurrentValue(int column, const Value& value)
+{
+    d->rows[size_t(d->current)].values[column] = value;
+    d->modified = true;
+    emit valueChanged(d->current, column);
+}
+
+} // namespace balanco

@@ -1,0 +1,104 @@
+#include "data/update_sql.h"
+
+#include "data/connection.h"
+#include "data/errors.h"
+#include "data/field.h"
+#include "data/oracle/translator.h"
+#include "data/query.h"
+
+namespace balanco {
+
+namespace {
+
+const QString oldPrefix = QStringLiteral("OLD_");
+
+QString kindName(UpdateSql::Kind kind)
+{
+    switch (kind) {
+    case UpdateSql::Kind::Modify:
+        return QStringLiteral("alteração");
+    case UpdateSql::Kind::Insert:
+        return QStringLiteral("inclusão");
+    case UpdateSql::Kind::Delete:
+        return QStringLiteral("exclusão");
+    }
+    return {};
+}
+
+bool isBlank(const QStringList& lines)
+{
+    for (const QString& line : lines) {
+        if (!line.trimmed().isEmpty())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+UpdateSql::UpdateSql(QObject* parent) : QObject(parent) {}
+
+QStringList UpdateSql::sql(Kind kind) const
+{
+    return statement(kind).lines;
+}
+
+void UpdateSql::setSql(Kind kind, const QStringList& lines)
+{
+    Statement& target = m_statements[int(kind)];
+    target.lines = lines;
+    target.parameterNames = oracle::parameterNames(lines.join(QLatin1Char('\n')));
+}
+
+const UpdateSql::Statement& UpdateSql::statement(Kind kind) const
+{
+    return m_statements[int(kind)];
+}
+
+void UpdateSql::apply(Kind kind, const Query& query, const QVector<Value>& current,
+                      const QVector<Value>& old) const
+{
+    const Statement& st = statement(kind);
+    if (isBlank(st.lines)) {
+        throw Error(QStringLiteral("Não há comando de %1 em %2.")
+                        .arg(kindName(kind), objectName().isEmpty() ? query.objectName() : objectName()));
+    }
+    const QList<Param> params = paramsFor(st, query, current, old);
+    const ResultSet result = query.connection()->run(st.lines.join(QLatin1Char('\n')), params);
+    // A key that matches no row means the row was changed or removed by someone else since it
+    // was read; more than one row means the statement's condition is not a key. Either way the
+    // change must not be taken as done.
+    if (result.rowsAffected != 1) {
+        throw Error(QStringLiteral("Falha na %1 do registro: o comando afetou %2 registros em vez de um. "
+                                   "O registro pode ter sido alterado ou excluído por outro usuário.")
+                        .arg(kindName(kind))
+                        .arg(result.rowsAffected));
+    }
+}
+
+QList<Param> UpdateSql::paramsFor(const Statement& statement, const Query& query,
+                                  const QVector<Value>& current, const QVector<Value>& old) const
+{
+    QList<Param> params;
+    params.reserve(statement.parameterNames.size());
+    for (const QString& name : statement.parameterNames) {
+        bool wantsOld = name.startsWith(oldPrefix, Qt::CaseInsensitive);
+        const Field* field = query.findField(wantsOld ? name.mid(oldPrefix.size()) : name);
+        if (!field && wantsOld) {
+            // A column whose own name begins with OLD_.
+            field = query.findField(name);
+            wantsOld = false;
+        }
+        if (!field) {
+            throw Error(QStringLiteral("O parâmetro %1 do comando de atualização não corresponde a "
+                                       "nenhum campo de %2.")
+                            .arg(name, query.objectName()));
+        }
+        const QVector<Value>& source = wantsOld ? old : current;
+        const int i = field->index();
+        params.append(Param{name, field->type(), i < source.size() ? source.at(i) : Value()});
+    }
+    return params;
+}
+
+} // namespace balanco
