@@ -1,0 +1,297 @@
+#include "data/connection.h"
+
+#include "data/errors.h"
+#include "data/oracle/translator.h"
+#include "data/pg_session.h"
+#include "data/statement_log.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <algorithm>
+
+namespace balanco {
+
+namespace {
+
+// Every connection, owned here: a connection lives as long as the process.
+struct Registry {
+    QList<Connection*> connections;
+    ~Registry()
+    {
+        const QList<Connection*> remaining = connections;
+        qDeleteAll(remaining);
+    }
+};
+
+Registry& registry()
+{
+    static Registry instance;
+    return instance;
+}
+
+// A statement as the driver keeps it: translated once, and its text with secrets masked
+// for logs and messages.
+struct CachedStatement {
+    oracle::Translation translation;
+    QString shown;
+};
+
+// Statements built on the fly (filters, lookups) keep adding texts; past this many the
+// cache starts afresh.
+constexpr qsizetype cachedStatementsLimit = 4096;
+
+std::shared_ptr<const CachedStatement> cachedStatement(const QString& oracleSql)
+{
+    static QHash<QString, std::shared_ptr<const CachedStatement>> cache;
+    if (auto found = cache.constFind(oracleSql); found != cache.constEnd())
+        return found.value();
+    auto statement = std::make_shared<const CachedStatement>(
+        CachedStatement{oracle::translate(oracleSql), oracle::redacted(oracleSql)});
+    if (cache.size() >= cachedStatementsLimit)
+        cache.clear();
+    cache.insert(oracleSql, statement);
+    return statement;
+}
+
+QStringList stepTexts(const CachedStatement& statement)
+{
+    QStringList texts;
+    for (const oracle::Step& step : statement.translation.steps)
+        texts.append(step.sql);
+    return texts;
+}
+
+qint64 rowCount(const ResultSet& rs) { return rs.columns.isEmpty() ? rs.rowsAffected : rs.rows.size(); }
+
+} // namespace
+
+struct Connection::Private {
+    struct Dataset {
+        QObject* object;
+        std::function<void()> closeIt;
+        QMetaObject::Connection watch;
+    };
+
+    QString name;
+    QStringList params;
+    std::unique_ptr<pg::Session> session;
+    bool inTransaction = false;
+    QList<Dataset> datasets;
+
+    bool isRegistered(QObject* object) const
+    {
+        return std::any_of(datasets.begin(), datasets.end(),
+                           [object](const Dataset& ds) { return ds.object == object; });
+    }
+
+    void log(const QString& original, const QStringList& translated, const QList<Param>& params,
+             qint64 rows, const QElapsedTimer& timer, const QString& error = {}) const
+    {
+        StatementLog& log = StatementLog::instance();
+        if (log.isActive())
+            log.record({name, original, translated, params, rows, timer.nsecsElapsed() / 1000, error});
+    }
+
+    // BEGIN, COMMIT and ROLLBACK, logged like statements. Returns the command tag.
+    QByteArray command(pg::Session& on, const char* sql)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        const QString text = QString::fromLatin1(sql);
+        try {
+            const QByteArray tag = on.command(sql, text);
+            log(text, {text}, {}, 0, timer);
+            return tag;
+        } catch (const DatabaseError& e) {
+            log(text, {text}, {}, 0, timer, e.message());
+            forgetIfLost();
+            throw;
+        }
+    }
+
+    // A connection of our own that is gone is dropped, so that the next statement opens
+    // a new one; a foreign handle stays: it is its owner's to restore.
+    void forgetIfLost()
+    {
+        if (!session || !session->isBroken())
+            return;
+        inTransaction = false;
+        if (session->isOwned())
+            session.reset();
+    }
+};
+
+Connection::Connection(const QString& name) : d(std::make_unique<Private>())
+{
+    d->name = name;
+    registry().connections.append(this);
+}
+
+Connection::~Connection()
+{
+    registry().connections.removeOne(this);
+    for (const Private::Dataset& ds : std::as_const(d->datasets))
+        QObject::disconnect(ds.watch);
+    // A transaction of ours must not stay open in a session that someone else goes on using.
+    if (d->session && !d->session->isOwned() && d->inTransaction && !d->session->isBroken())
+        PQclear(PQexec(d->session->handle(), "ROLLBACK"));
+}
+
+Connection* Connection::named(const QString& name)
+{
+    for (Connection* c : std::as_const(registry().connections))
+        if (c->name().compare(name, Qt::CaseInsensitive) == 0)
+            return c;
+    return new Connection(name);
+}
+
+QList<Connection*> Connection::all() { return registry().connections; }
+
+QString Connection::name() const { return d->name; }
+
+QStringList Connection::params() const { return d->params; }
+
+void Connection::setParams(const QStringList& lines) { d->params = lines; }
+
+QString Connection::param(const QString& name) const
+{
+    for (const QString& line : std::as_const(d->params)) {
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq >= 0 && QStringView(line).left(eq).compare(name, Qt::CaseInsensitive) == 0)
+            return line.mid(eq + 1);
+    }
+    return {};
+}
+
+void Connection::attach(void* pgconn)
+{
+    if (!pgconn)
+        throw Error(QStringLiteral("A conexão recebida é nula"));
+    PGconn* conn = static_cast<PGconn*>(pgconn);
+    if (isAttached() && d->session->handle() == conn)
+        return;
+    close();
+    if (PQstatus(conn) != CONNECTION_OK)
+        throw DatabaseError(QStringLiteral("A conexão recebida não está aberta"), QStringLiteral("08003"));
+    d->session = std::make_unique<pg::Session>(conn, pg::Session::Ownership::Borrowed);
+}
+
+void Connection::detach()
+{
+    if (!isAttached())
+        return;
+    std::unique_ptr<pg::Session> session = std::move(d->session);
+    // Our transaction would otherwise go on in the owner's session.
+    if (std::exchange(d->inTransaction, false) && !session->isBroken())
+        d->command(*session, "ROLLBACK");
+}
+
+bool Connection::isAttached() const { return d->session && !d->session->isOwned(); }
+
+void Connection::open()
+{
+    if (d->session)
+        return;
+    PGconn* conn = pg::connect(param(QStringLiteral("SERVER NAME")), param(QStringLiteral("USER NAME")),
+                               param(QStringLiteral("PASSWORD")));
+    d->session = std::make_unique<pg::Session>(conn, pg::Session::Ownership::Owned);
+    d->inTransaction = false;
+    if (!afterConnect)
+        return;
+    try {
+        const auto hook = afterConnect;  // the hook may replace itself
+        hook(*this);
+    } catch (...) {
+        d->session.reset();
+        d->inTransaction = false;
+        throw;
+    }
+}
+
+void Connection::close()
+{
+    const QList<Private::Dataset> datasets = d->datasets;
+    for (const Private::Dataset& ds : datasets)
+        if (d->isRegistered(ds.object))  // closing one may have unregistered another
+            ds.closeIt();
+    if (isAttached()) {
+        detach();
+    } else {
+        d->session.reset();  // closing the session ends a transaction left open
+        d->inTransaction = false;
+    }
+}
+
+bool Connection::isOpen() const { return d->session != nullptr; }
+
+void Connection::startTransaction()
+{
+    if (d->inTransaction)
+        throw Error(QStringLiteral("Já existe uma transação em andamento na conexão %1").arg(d->name));
+    open();
+    d->command(*d->session, "BEGIN");
+    d->inTransaction = true;
+}
+
+void Connection::commit()
+{
+    if (!d->inTransaction)
+        throw Error(QStringLiteral("Não há transação em andamento na conexão %1").arg(d->name));
+    d->inTransaction = false;  // COMMIT ends the transaction whatever its outcome
+    const QByteArray tag = d->command(*d->session, "COMMIT");
+    // A transaction that had failed is rolled back by COMMIT without an error.
+    if (tag == "ROLLBACK")
+        throw DatabaseError(QStringLiteral("A transação foi desfeita pelo banco de dados"),
+                            QStringLiteral("40000"), QStringLiteral("COMMIT"));
+}
+
+// Undoing is also the clean-up after a failure, so with no transaction it does nothing.
+void Connection::rollback()
+{
+    if (!std::exchange(d->inTransaction, false))
+        return;
+    d->command(*d->session, "ROLLBACK");
+}
+
+bool Connection::inTransaction() const { return d->inTransaction; }
+
+ResultSet Connection::run(const QString& oracleSql, const QList<Param>& params)
+{
+    QElapsedTimer timer;
+    timer.start();
+    std::shared_ptr<const CachedStatement> statement;
+    try {
+        statement = cachedStatement(oracleSql);
+        open();
+        ResultSet rs = d->session->execute(statement->translation, params, d->inTransaction, statement->shown);
+        if (StatementLog::instance().isActive())
+            d->log(statement->shown, stepTexts(*statement), params, rowCount(rs), timer);
+        return rs;
+    } catch (const Error& e) {
+        if (StatementLog::instance().isActive())
+            d->log(statement ? statement->shown : oracle::redacted(oracleSql),
+                   statement ? stepTexts(*statement) : QStringList(), params, 0, timer, e.message());
+        d->forgetIfLost();
+        throw;
+    }
+}
+
+void Connection::registerDataset(QObject* dataset, std::function<void()> closeIt)
+{
+    unregisterDataset(dataset);
+    const QMetaObject::Connection watch =
+        QObject::connect(dataset, &QObject::destroyed, this, [this, dataset] { unregisterDataset(dataset); });
+    d->datasets.append({dataset, std::move(closeIt), watch});
+}
+
+void Connection::unregisterDataset(QObject* dataset)
+{
+    d->datasets.removeIf([dataset](const Private::Dataset& ds) {
+        if (ds.object != dataset)
+            return false;
+        QObject::disconnect(ds.watch);
+        return true;
+    });
+}
+
+} // namespace balanco

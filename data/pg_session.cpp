@@ -1,0 +1,304 @@
+#include "data/pg_session.h"
+
+#include "data/pg_values.h"
+
+#include <QRegularExpression>
+#include <QVarLengthArray>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+namespace balanco::pg {
+
+namespace {
+
+struct ResultDeleter {
+    void operator()(PGresult* r) const { PQclear(r); }
+};
+using ResultPtr = std::unique_ptr<PGresult, ResultDeleter>;
+
+constexpr Oid textOid = 25;
+
+const QString savepointSql = QStringLiteral("SAVEPOINT balanco_statement");
+const QString releaseSql = QStringLiteral("RELEASE SAVEPOINT balanco_statement");
+const char* const undoStatementSql =
+    "ROLLBACK TO SAVEPOINT balanco_statement; RELEASE SAVEPOINT balanco_statement";
+
+// Above this many remembered texts the ones never prepared are forgotten, so that
+// statements built on the fly (filters, lookups) do not pile up.
+constexpr qsizetype rememberedStatementsLimit = 4096;
+
+QByteArray nextStatementName()
+{
+    static std::atomic<quint64> counter{0};
+    return QByteArrayLiteral("balanco_") + QByteArray::number(++counter);
+}
+
+QString withoutSecrets(QString message, const QStringList& secrets)
+{
+    for (const QString& secret : secrets)
+        if (!secret.isEmpty())
+            message.replace(secret, QStringLiteral("********"));
+    return message;
+}
+
+// The password a conninfo string or URI carries, to keep it out of messages; read by
+// pattern, since a string with a mistake in it is where libpq quotes pieces of it back.
+QString conninfoPassword(const QString& conninfo)
+{
+    static const QRegularExpression keyValue(QStringLiteral(R"(password\s*=\s*('(?:[^'\\]|\\.)*'|\S+))"));
+    static const QRegularExpression uri(QStringLiteral(R"(://[^:/@]*:([^@]*)@)"));
+    if (const auto match = keyValue.match(conninfo); match.hasMatch()) {
+        QString password = match.captured(1);
+        if (password.startsWith(QLatin1Char('\'')))
+            password = password.mid(1, password.size() - 2);
+        return password;
+    }
+    return uri.match(conninfo).captured(1);
+}
+
+bool isConninfo(const QString& server)
+{
+    return server.contains(QLatin1Char('=')) || server.startsWith(QLatin1String("postgresql://"))
+        || server.startsWith(QLatin1String("postgres://"));
+}
+
+QString trimmedMessage(const char* message) { return QString::fromUtf8(message).trimmed(); }
+
+} // namespace
+
+PGconn* connect(const QString& server, const QString& user, const QString& password)
+{
+    const QByteArray serverText = server.trimmed().toUtf8();
+    const QByteArray userText = user.toUtf8();
+    const QByteArray passwordText = password.toUtf8();
+    std::vector<const char*> keywords;
+    std::vector<const char*> values;
+    auto add = [&](const char* keyword, const QByteArray& value) {
+        if (value.isEmpty())
+            return;
+        keywords.push_back(keyword);
+        values.push_back(value.constData());
+    };
+    // A conninfo string goes in as dbname, which libpq expands; the settings after it win.
+    add(isConninfo(server) ? "dbname" : "service", serverText);
+    add("user", userText);
+    add("password", passwordText);
+    add("client_encoding", QByteArrayLiteral("UTF8"));
+    add("fallback_application_name", QByteArrayLiteral("balanco"));
+    keywords.push_back(nullptr);
+    values.push_back(nullptr);
+
+    PGconn* conn = PQconnectdbParams(keywords.data(), values.data(), 1);
+    if (PQstatus(conn) == CONNECTION_OK)
+        return conn;
+    const QString message = withoutSecrets(trimmedMessage(PQerrorMessage(conn)),
+                                           {password, conninfoPassword(server)});
+    PQfinish(conn);
+    throw DatabaseError(QStringLiteral("Não foi possível conectar ao banco de dados: %1").arg(message),
+                        QStringLiteral("08001"));
+}
+
+DatabaseError errorFrom(PGconn* conn, const PGresult* result, const QString& statement)
+{
+    const char* primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    const char* sqlState = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    QString message = primary ? QString::fromUtf8(primary)
+                              : trimmedMessage(result ? PQresultErrorMessage(result) : PQerrorMessage(conn));
+    if (PQstatus(conn) == CONNECTION_BAD) {
+        if (message.isEmpty())
+            message = trimmedMessage(PQerrorMessage(conn));
+        return DatabaseError(QStringLiteral("A conexão com o banco de dados foi perdida: %1").arg(message),
+                             sqlState ? QString::fromLatin1(sqlState) : QStringLiteral("08006"), statement);
+    }
+    return DatabaseError(message, QString::fromLatin1(sqlState ? sqlState : ""), statement);
+}
+
+// The parameters of one step in libpq's arrays; the signature (the parameter types) is
+// part of the key of a prepared statement.
+struct Session::Binding {
+    QVarLengthArray<BoundValue, 8> values;
+    QVarLengthArray<Oid, 8> types;
+    QVarLengthArray<const char*, 8> data;
+    QVarLengthArray<int, 8> lengths;
+    QVarLengthArray<int, 8> formats;
+
+    void add(BoundValue value)
+    {
+        types.append(value.type);
+        values.append(std::move(value));
+        // The arrays point into the values, which may have moved while growing.
+        data.clear();
+        lengths.clear();
+        formats.clear();
+        for (const BoundValue& v : std::as_const(values)) {
+            data.append(v.isNull ? nullptr : v.data.constData());
+            lengths.append(static_cast<int>(v.data.size()));
+            formats.append(v.isBinary ? 1 : 0);
+        }
+    }
+    void typeUnknownAsText()
+    {
+        for (Oid& type : types)
+            if (type == 0)
+                type = textOid;
+    }
+    int count() const { return static_cast<int>(values.size()); }
+    QByteArray signature() const
+    {
+        return QByteArray(reinterpret_cast<const char*>(types.constData()),
+                          static_cast<qsizetype>(types.size() * sizeof(Oid)));
+    }
+};
+
+namespace {
+
+const Param& paramNamed(const QList<Param>& params, const QString& name)
+{
+    for (const Param& p : params)
+        if (p.name.compare(name, Qt::CaseInsensitive) == 0)
+            return p;
+    throw Error(QStringLiteral("Falta o valor do parâmetro '%1'").arg(name));
+}
+
+} // namespace
+
+Session::Session(PGconn* conn, Ownership ownership) : m_conn(conn), m_ownership(ownership) {}
+
+Session::~Session()
+{
+    if (isOwned())
+        PQfinish(m_conn);
+}
+
+bool Session::isBroken() const { return PQstatus(m_conn) != CONNECTION_OK; }
+
+void Session::send(const QString& sql, Binding& b, Pending::Kind kind, QList<Pending>& pending,
+                   const QString& statement)
+{
+    PreparedKey key{sql, b.signature()};
+    auto it = m_prepared.find(key);
+    if (it != m_prepared.end() && it->unknownAsText) {
+        b.typeUnknownAsText();
+        key.types = b.signature();
+        it = m_prepared.find(key);
+    }
+    if (it == m_prepared.end())
+        it = m_prepared.insert(key, {});
+    Prepared& prepared = it.value();
+    ++prepared.uses;
+    const bool named = prepared.ready || prepared.uses >= 2;
+    int sent = 1;
+    if (!prepared.ready && named) {
+        if (prepared.name.isEmpty())
+            prepared.name = nextStatementName();
+        sent &= PQsendPrepare(m_conn, prepared.name.constData(), sql.toUtf8().constData(), b.count(),
+                              b.types.constData());
+        pending.append(Pending{Pending::Prepare, key});
+    }
+    if (named)
+        sent &= PQsendQueryPrepared(m_conn, prepared.name.constData(), b.count(), b.data.constData(),
+                                    b.lengths.constData(), b.formats.constData(), 0);
+    else
+        sent &= PQsendQueryParams(m_conn, sql.toUtf8().constData(), b.count(), b.types.constData(),
+                                  b.data.constData(), b.lengths.constData(), b.formats.constData(), 0);
+    pending.append(Pending{kind, {}});
+    if (!sent)
+        throw errorFrom(m_conn, nullptr, statement);
+}
+
+void Session::recoverStatement() { ResultPtr(PQexec(m_conn, undoStatementSql)); }
+
+ResultSet Session::execute(const oracle::Translation& translation, const QList<Param>& params,
+                           bool inTransaction, const QString& statement)
+{
+    if (translation.steps.isEmpty())
+        return {};
+
+    // Everything is bound before anything is sent: a missing or unconvertible value must
+    // not leave half a statement on the wire.
+    std::vector<Binding> bindings(translation.steps.size());
+    for (qsizetype i = 0; i < translation.steps.size(); ++i)
+        for (const QString& name : translation.steps[i].parameterNames)
+            bindings[i].add(bindValue(paramNamed(params, name)));
+    if (m_prepared.size() > rememberedStatementsLimit)
+        m_prepared.removeIf([](const auto& entry) { return !entry.value().ready; });
+
+    const bool underSavepoint = inTransaction || PQtransactionStatus(m_conn) == PQTRANS_INTRANS;
+    try {
+        return runPipeline(translation, bindings, underSavepoint, statement);
+    } catch (const DatabaseError& e) {
+        // "could not determine data type of parameter" (42P08 or 42P18, by where it arose)
+        if (e.sqlState() != QLatin1String("42P08") && e.sqlState() != QLatin1String("42P18"))
+            throw;
+    }
+    // A text parameter whose type nothing around it tells (as in "select :p from dual")
+    // is text, as in Oracle; the statement is remembered so and sent again.
+    for (qsizetype i = 0; i < translation.steps.size(); ++i)
+        m_prepared[{translation.steps[i].sql, bindings[i].signature()}].unknownAsText = true;
+    return runPipeline(translation, bindings, underSavepoint, statement);
+}
+
+ResultSet Session::runPipeline(const oracle::Translation& translation, std::vector<Binding>& bindings,
+                               bool underSavepoint, const QString& statement)
+{
+    // Outside a transaction block the messages up to the sync form one implicit
+    // transaction: the steps of a block commit together or not at all. Inside one, the
+    // savepoint gives Oracle's statement-level rollback.
+    Binding noParameters;
+    QList<Pending> pending;
+    if (!PQenterPipelineMode(m_conn))
+        throw errorFrom(m_conn, nullptr, statement);
+    if (underSavepoint)
+        send(savepointSql, noParameters, Pending::Control, pending, statement);
+    for (qsizetype i = 0; i < translation.steps.size(); ++i)
+        send(translation.steps[i].sql, bindings[i], Pending::Step, pending, statement);
+    if (underSavepoint)
+        send(releaseSql, noParameters, Pending::Control, pending, statement);
+    if (!PQpipelineSync(m_conn))
+        throw errorFrom(m_conn, nullptr, statement);
+
+    ResultPtr firstError;
+    ResultPtr chosen;  // the last step's result, or the last one that returned rows
+    bool lost = false;
+    for (const Pending& p : std::as_const(pending)) {
+        ResultPtr r(PQgetResult(m_conn));
+        if (!r) {
+            lost = true;
+            break;
+        }
+        const ExecStatusType status = PQresultStatus(r.get());
+        ResultPtr(PQgetResult(m_conn));  // each command's results end with a null
+        if (status == PGRES_FATAL_ERROR) {
+            if (!firstError)
+                firstError = std::move(r);
+        } else if (p.kind == Pending::Prepare && status == PGRES_COMMAND_OK) {
+            m_prepared[p.key].ready = true;
+        } else if (p.kind == Pending::Step && (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK)) {
+            if (!chosen || status == PGRES_TUPLES_OK || PQresultStatus(chosen.get()) != PGRES_TUPLES_OK)
+                chosen = std::move(r);
+        }
+    }
+    if (!lost) {
+        ResultPtr sync(PQgetResult(m_conn));
+        lost = !sync || PQresultStatus(sync.get()) != PGRES_PIPELINE_SYNC;
+    }
+    PQexitPipelineMode(m_conn);
+
+    if (lost || firstError) {
+        if (!lost && !isBroken() && underSavepoint)
+            recoverStatement();
+        throw errorFrom(m_conn, firstError.get(), statement);
+    }
+    return chosen ? readResult(chosen.get()) : ResultSet{};
+}
+
+QByteArray Session::command(const char* sql, const QString& statement)
+{
+    ResultPtr r(PQexec(m_conn, sql));
+    if (!r || PQresultStatus(r.get()) != PGRES_COMMAND_OK)
+        throw errorFrom(m_conn, r.get(), statement);
+    return QByteArray(PQcmdStatus(r.get()));
+}
+
+} // namespace balanco::pg

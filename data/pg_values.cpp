@@ -1,0 +1,303 @@
+#include "data/pg_values.h"
+
+#include "data/errors.h"
+
+#include <QLocale>
+#include <QVarLengthArray>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+
+namespace balanco::pg {
+
+namespace {
+
+// Type OIDs of the built-in types (pg_type.dat); they never change.
+enum : Oid {
+    boolOid = 16,
+    byteaOid = 17,
+    int8Oid = 20,
+    int2Oid = 21,
+    int4Oid = 23,
+    float4Oid = 700,
+    float8Oid = 701,
+    dateOid = 1082,
+    timestampOid = 1114,
+    timestamptzOid = 1184,
+    numericOid = 1700,
+};
+
+DataType typeOfValue(const Value& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return DataType::Float;
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Bool:
+        return DataType::Integer;
+    case QMetaType::QDateTime:
+    case QMetaType::QDate:
+        return DataType::DateTime;
+    case QMetaType::QByteArray:
+        return DataType::Binary;
+    default:
+        return DataType::String;
+    }
+}
+
+Oid oidOf(DataType type)
+{
+    switch (type) {
+    case DataType::Float: return numericOid;
+    case DataType::Integer: return int8Oid;
+    case DataType::DateTime: return timestampOid;
+    case DataType::Binary: return byteaOid;
+    case DataType::String:
+    case DataType::Unknown: break;
+    }
+    return 0;
+}
+
+QByteArray timestampText(const QDateTime& dt)
+{
+    return dt.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toLatin1();
+}
+
+// Text sent for a String parameter. A date goes in ISO form, which the server reads the
+// same whatever its DateStyle.
+QByteArray textOf(const Value& v)
+{
+    if (v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate)
+        return timestampText(values::asDateTime(v));
+    if (v.typeId() == QMetaType::QByteArray)
+        return v.toByteArray();
+    return values::asString(v).toUtf8();
+}
+
+bool bindsAsNull(const Value& v)
+{
+    if (values::isNull(v))
+        return true;
+    return v.typeId() == QMetaType::QString && v.toString().isEmpty();  // Oracle: '' is NULL
+}
+
+} // namespace
+
+BoundValue bindValue(const Param& param)
+{
+    const DataType type = param.type == DataType::Unknown ? typeOfValue(param.value) : param.type;
+    BoundValue bound;
+    bound.type = oidOf(type);
+    if (bindsAsNull(param.value))
+        return bound;
+    bound.isNull = false;
+    switch (type) {
+    case DataType::Float:
+        bound.data = QByteArray::number(values::asFloat(param.value), 'g', QLocale::FloatingPointShortest);
+        break;
+    case DataType::Integer:
+        bound.data = QByteArray::number(values::asInteger(param.value));
+        break;
+    case DataType::DateTime: {
+        const QDateTime dt = values::asDateTime(param.value);
+        bound.isNull = !dt.isValid();
+        bound.data = timestampText(dt);
+        break;
+    }
+    case DataType::Binary:
+        bound.isBinary = true;
+        bound.data = param.value.typeId() == QMetaType::QString ? param.value.toString().toUtf8()
+                                                                 : param.value.toByteArray();
+        break;
+    case DataType::String:
+    case DataType::Unknown:
+        bound.data = textOf(param.value);
+        break;
+    }
+    return bound;
+}
+
+namespace {
+
+enum class ColumnKind { Number, Boolean, Timestamp, TimestampTz, Date, Bytes, Text };
+
+ColumnKind kindOf(Oid type)
+{
+    switch (type) {
+    case int2Oid:
+    case int4Oid:
+    case int8Oid:
+    case float4Oid:
+    case float8Oid:
+    case numericOid: return ColumnKind::Number;
+    case boolOid: return ColumnKind::Boolean;
+    case timestampOid: return ColumnKind::Timestamp;
+    case timestamptzOid: return ColumnKind::TimestampTz;
+    case dateOid: return ColumnKind::Date;
+    case byteaOid: return ColumnKind::Bytes;
+    default: return ColumnKind::Text;
+    }
+}
+
+DataType dataTypeOf(ColumnKind kind)
+{
+    switch (kind) {
+    case ColumnKind::Number:
+    case ColumnKind::Boolean: return DataType::Float;
+    case ColumnKind::Timestamp:
+    case ColumnKind::TimestampTz:
+    case ColumnKind::Date: return DataType::DateTime;
+    case ColumnKind::Bytes: return DataType::Binary;
+    case ColumnKind::Text: break;
+    }
+    return DataType::String;
+}
+
+// Oracle folds unquoted names to upper case, PostgreSQL to lower case: a name without
+// capitals was unquoted (or quoted in lower case, which Oracle cannot tell apart).
+QString columnName(const char* name)
+{
+    const QString text = QString::fromUtf8(name);
+    for (const QChar c : text)
+        if (c.isUpper())
+            return text;
+    return text.toUpper();
+}
+
+// Reads digits from [p, end) into *value; true when at least one digit was read.
+bool readNumber(const char*& p, const char* end, int* value)
+{
+    const auto [next, ec] = std::from_chars(p, end, *value);
+    if (ec != std::errc() || next == p)
+        return false;
+    p = next;
+    return true;
+}
+
+bool expect(const char*& p, const char* end, char c)
+{
+    if (p == end || *p != c)
+        return false;
+    ++p;
+    return true;
+}
+
+[[noreturn]] void unreadableDate(const char* text, int length)
+{
+    throw Error(QStringLiteral("Data em formato não suportado: %1 (o servidor deve usar DateStyle ISO)")
+                    .arg(QString::fromUtf8(text, length)));
+}
+
+// Parses the ISO output of date, timestamp and timestamptz ("2024-01-31 13:45:00.25+01").
+// The infinite dates have no QDateTime and read as null.
+QDateTime readDateTime(const char* text, int length, ColumnKind kind)
+{
+    if (std::strcmp(text, "infinity") == 0 || std::strcmp(text, "-infinity") == 0)
+        return {};
+    const char* p = text;
+    const char* end = text + length;
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, msec = 0;
+    if (!readNumber(p, end, &year) || !expect(p, end, '-') || !readNumber(p, end, &month)
+        || !expect(p, end, '-') || !readNumber(p, end, &day))
+        unreadableDate(text, length);
+    if (kind != ColumnKind::Date) {
+        if (!expect(p, end, ' ') || !readNumber(p, end, &hour) || !expect(p, end, ':')
+            || !readNumber(p, end, &minute) || !expect(p, end, ':') || !readNumber(p, end, &second))
+            unreadableDate(text, length);
+        if (expect(p, end, '.')) {
+            int scale = 100;
+            for (; p != end && *p >= '0' && *p <= '9'; ++p, scale /= 10)
+                msec += (*p - '0') * scale;
+        }
+    }
+    int offsetSeconds = 0;
+    if (kind == ColumnKind::TimestampTz && p != end && (*p == '+' || *p == '-')) {
+        const int sign = *p++ == '-' ? -1 : 1;
+        int part = 0;
+        for (int factor : {3600, 60, 1}) {
+            if (!readNumber(p, end, &part))
+                break;
+            offsetSeconds += factor * part;
+            if (!expect(p, end, ':'))
+                break;
+        }
+        offsetSeconds *= sign;
+    }
+    if (p != end)  // " BC" and anything else a QDateTime does not hold
+        unreadableDate(text, length);
+    const QDate date(year, month, day);
+    const QTime time(hour, minute, second, msec);
+    if (kind == ColumnKind::TimestampTz)
+        return QDateTime(date, time, Qt::OffsetFromUTC, offsetSeconds).toLocalTime();
+    return QDateTime(date, time);
+}
+
+double readDouble(const char* text, int length)
+{
+    double d = 0;
+    const auto [next, ec] = std::from_chars(text, text + length, d);
+    if (ec != std::errc() || next != text + length)
+        return std::strtod(text, nullptr);  // "Infinity" and other spellings from_chars refuses
+    return d;
+}
+
+QByteArray readBytes(const char* text)
+{
+    size_t length = 0;
+    unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &length);
+    if (!bytes)
+        throw Error(QStringLiteral("Memória insuficiente para ler um valor binário"));
+    QByteArray result(reinterpret_cast<const char*>(bytes), static_cast<qsizetype>(length));
+    PQfreemem(bytes);
+    return result;
+}
+
+Value readValue(const PGresult* result, int row, int column, ColumnKind kind)
+{
+    if (PQgetisnull(result, row, column))
+        return {};
+    const char* text = PQgetvalue(result, row, column);
+    const int length = PQgetlength(result, row, column);
+    switch (kind) {
+    case ColumnKind::Number: return readDouble(text, length);
+    case ColumnKind::Boolean: return text[0] == 't' ? 1.0 : 0.0;
+    case ColumnKind::Timestamp:
+    case ColumnKind::TimestampTz:
+    case ColumnKind::Date: return readDateTime(text, length, kind);
+    case ColumnKind::Bytes: return readBytes(text);
+    case ColumnKind::Text: break;
+    }
+    return QString::fromUtf8(text, length);
+}
+
+} // namespace
+
+ResultSet readResult(const PGresult* result)
+{
+    ResultSet rs;
+    const int columnCount = PQnfields(result);
+    const int rowCount = PQntuples(result);
+    QVarLengthArray<ColumnKind, 32> kinds(columnCount);
+    rs.columns.reserve(columnCount);
+    for (int c = 0; c < columnCount; ++c) {
+        kinds[c] = kindOf(PQftype(result, c));
+        rs.columns.append({columnName(PQfname(result, c)), dataTypeOf(kinds[c])});
+    }
+    rs.rows.reserve(rowCount);
+    for (int r = 0; r < rowCount; ++r) {
+        QVector<Value> row;
+        row.reserve(columnCount);
+        for (int c = 0; c < columnCount; ++c)
+            row.append(readValue(result, r, c, kinds[c]));
+        rs.rows.append(std::move(row));
+    }
+    const char* affected = PQcmdTuples(const_cast<PGresult*>(result));
+    rs.rowsAffected = affected && *affected ? std::atoll(affected) : rowCount;
+    return rs;
+}
+
+} // namespace balanco::pg
