@@ -14,7 +14,18 @@ BEGIN
 END
 $$;
 
--- The Oracle-compatible search path follows the users into every database of the cluster,
--- copies made from a template included (database settings are not copied with it).
-ALTER ROLE almoxarife SET search_path = oracle, pg_catalog, "$user", public;
-ALTER ROLE consulta SET search_path = oracle, pg_catalog, "$user", public;
+-- Every user has a schema of its own, first in its search path: tables created without a
+-- schema (the work tables of the collector import) land there, as in Oracle, where a user
+-- is a schema. Functions are looked up in "oracle" before pg_catalog.
+-- The setting follows the users into every database of the cluster, copies made from a
+-- template included (database settings are not copied with it).
+ALTER ROLE almoxarife SET search_path = "$user", oracle, pg_catalog, public;
+ALTER ROLE consulta SET search_path = "$user", oracle, pg_catalog, public;
+-- Counts are small OLTP statements: compiling them to machine code costs more than it saves.
+ALTER ROLE almoxarife SET jit = off;
+ALTER ROLE consulta SET jit = off;
+
+CREATE SCHEMA IF NOT EXISTS almoxarife AUTHORIZATION almoxarife;
+CREATE SCHEMA IF NOT EXISTS consulta AUTHORIZATION consulta;
+-- For a session that switched to the module's role with SET ROLE.
+CREATE SCHEMA IF NOT EXISTS zelta_user AUTHORIZATION zelta_user;

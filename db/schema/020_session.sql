@@ -1,0 +1,152 @@
+-- The database session: its identity, the host's parameter rows, the current company,
+-- the user's permissions and the national-language settings.
+SET search_path = pg_catalog;
+
+-- Identity of a database session: its process id and its start time, so that a process id
+-- reused by a later session never finds the rows of an earlier one.
+CREATE OR REPLACE FUNCTION zelta.formata_id_sessao(p_pid integer, p_inicio timestamptz)
+RETURNS text
+LANGUAGE sql
+IMMUTABLE
+SET search_path = pg_catalog, pg_temp
+AS $$
+  SELECT p_pid::text || '@' || (extract(epoch FROM p_inicio) * 1000000)::bigint::text
+$$;
+
+-- Identity of the current session. Security definer, because only the backend's own role
+-- (not a role taken with SET ROLE) may read the start time of the session.
+CREATE OR REPLACE FUNCTION zelta.id_sessao()
+RETURNS text
+LANGUAGE sql
+STABLE
+SECURITY DEFINER
+SET search_path = pg_catalog, pg_temp
+AS $$
+  SELECT zelta.formata_id_sessao(a.pid, a.backend_start)
+    FROM pg_stat_activity a
+   WHERE a.pid = pg_backend_pid()
+$$;
+
+-- Session parameter rows. The host writes them and the module reads and deletes them on
+-- the same connection; each session sees only its own rows (view below), so several hosts
+-- at once never take each other's parameters.
+CREATE TABLE IF NOT EXISTS zelta.zelta_session_base (
+  sessao   text          NOT NULL DEFAULT zelta.id_sessao(),
+  name     varchar(100)  NOT NULL,
+  c_value  varchar(4000),
+  n_value  numeric
+);
+CREATE INDEX IF NOT EXISTS zelta_session_base_sessao ON zelta.zelta_session_base (sessao, n_value);
+
+CREATE OR REPLACE VIEW zelta.zelta_session AS
+  SELECT s.name, s.c_value, s.n_value
+    FROM zelta.zelta_session_base s
+   WHERE s.sessao = zelta.id_sessao();
+
+COMMENT ON VIEW zelta.zelta_session IS
+  'Parameter rows of the current database session (insert, select, update, delete); other sessions'' rows stay invisible.';
+
+-- Rows of sessions that have ended are useless: removed whenever rows are added.
+CREATE OR REPLACE FUNCTION zelta.limpa_sessoes_encerradas()
+RETURNS trigger
+LANGUAGE plpgsql
+SECURITY DEFINER
+SET search_path = pg_catalog, pg_temp
+AS $$
+BEGIN
+  -- A row is kept while a session with its process id runs, unless that session is
+  -- known to have started at another time (the start is visible to privileged roles only).
+  EXECUTE format(
+    'DELETE FROM %I.%I t
+      WHERE NOT EXISTS (SELECT 1
+                          FROM pg_stat_activity a
+                         WHERE a.pid::text = split_part(t.sessao, ''@'', 1)
+                           AND (a.backend_start IS NULL
+                                OR zelta.formata_id_sessao(a.pid, a.backend_start) = t.sessao))',
+    TG_TABLE_SCHEMA, TG_TABLE_NAME);
+  RETURN NULL;
+END
+$$;
+
+CREATE OR REPLACE TRIGGER zelta_session_base_limpeza
+  AFTER INSERT ON zelta.zelta_session_base
+  FOR EACH STATEMENT EXECUTE FUNCTION zelta.limpa_sessoes_encerradas();
+
+-- Users of the module and what each may not do. Keyed by the database user name as
+-- PostgreSQL spells it (session_user); a user without a row may do everything.
+CREATE TABLE IF NOT EXISTS zelta.usuario (
+  codigo_usuario  varchar(64)   NOT NULL,
+  nome            varchar(100)  NOT NULL,
+  no_insert       numeric(1)    NOT NULL DEFAULT 0,
+  no_update       numeric(1)    NOT NULL DEFAULT 0,
+  no_delete       numeric(1)    NOT NULL DEFAULT 0,
+  CONSTRAINT pk_usuario PRIMARY KEY (codigo_usuario),
+  CONSTRAINT ck_usuario_no_insert CHECK (no_insert IN (0, 1)),
+  CONSTRAINT ck_usuario_no_update CHECK (no_update IN (0, 1)),
+  CONSTRAINT ck_usuario_no_delete CHECK (no_delete IN (0, 1))
+);
+
+-- zelta.pkg_zelta: the session's company and the user's permissions.
+-- The company lives in the session setting zelta.empresa (1 when never set).
+CREATE OR REPLACE FUNCTION zelta.pkg_zelta__set_empresa(p_codigo_empresa numeric)
+RETURNS void
+LANGUAGE plpgsql
+SET search_path = pg_catalog, pg_temp
+AS $$
+BEGIN
+  PERFORM set_config('zelta.empresa', coalesce(p_codigo_empresa::text, ''), false);
+END
+$$;
+
+CREATE OR REPLACE FUNCTION zelta.pkg_zelta__get_empresa()
+RETURNS numeric
+LANGUAGE sql
+STABLE
+SET search_path = pg_catalog, pg_temp
+AS $$
+  SELECT coalesce(nullif(current_setting('zelta.empresa', true), '')::numeric, 1)
+$$;
+
+-- Permission flags of the session's user: 1 when the user may not insert, change or delete.
+-- session_user, not current_user: SET ROLE zelta_user must not change whose flags they are.
+CREATE OR REPLACE FUNCTION zelta.permissao_usuario(p_codigo_usuario text, p_operacao text)
+RETURNS numeric
+LANGUAGE sql
+STABLE
+SET search_path = pg_catalog, pg_temp
+AS $$
+  SELECT coalesce((SELECT CASE p_operacao
+                            WHEN 'INSERT' THEN u.no_insert
+                            WHEN 'UPDATE' THEN u.no_update
+                            WHEN 'DELETE' THEN u.no_delete
+                          END
+                     FROM zelta.usuario u
+                    WHERE u.codigo_usuario = p_codigo_usuario), 0)
+$$;
+
+COMMENT ON FUNCTION zelta.permissao_usuario(text, text) IS
+  'Flag of one user for INSERT, UPDATE or DELETE: 1 when the user may not, 0 otherwise (also for a user without a row).';
+
+CREATE OR REPLACE FUNCTION zelta.pkg_zelta__get_no_insert()
+RETURNS numeric LANGUAGE sql STABLE SET search_path = pg_catalog, pg_temp
+AS $$ SELECT zelta.permissao_usuario(session_user, 'INSERT') $$;
+
+CREATE OR REPLACE FUNCTION zelta.pkg_zelta__get_no_update()
+RETURNS numeric LANGUAGE sql STABLE SET search_path = pg_catalog, pg_temp
+AS $$ SELECT zelta.permissao_usuario(session_user, 'UPDATE') $$;
+
+CREATE OR REPLACE FUNCTION zelta.pkg_zelta__get_no_delete()
+RETURNS numeric LANGUAGE sql STABLE SET search_path = pg_catalog, pg_temp
+AS $$ SELECT zelta.permissao_usuario(session_user, 'DELETE') $$;
+
+-- National-language settings of the session: dates typed as text are read day first
+-- (31/12/2026); dates still travel in ISO form, which the data layer reads.
+CREATE OR REPLACE FUNCTION zelta.set_nls_parameters()
+RETURNS void
+LANGUAGE plpgsql
+SET search_path = pg_catalog, pg_temp
+AS $$
+BEGIN
+  PERFORM set_config('DateStyle', 'ISO, DMY', false);
+END
+$$;

@@ -1,0 +1,84 @@
+-- user: postgres
+-- The user's message for a raw database error text: real errors of the database as the
+-- data layer reports them (its primary message), and texts as they may arrive.
+
+INSERT INTO zelta_mat.almoxarifado (codigo_almoxarifado, nome, codigo_empresa, ativo, conta_contabil)
+VALUES (9401, 'TESTE MENSAGENS', 1, 1, '1.9.4');
+INSERT INTO zelta_mat.balanco (sequencial_balanco, numero_contagem, data, codigo_almoxarifado)
+VALUES (94001, 94001, '2026-01-31', 9401);
+
+SET SESSION AUTHORIZATION almoxarife;
+SELECT zelta.set_nls_parameters();
+
+SELECT pg_temp.expect_eq(zelta.pkg_erro__mensagem_erro(pg_temp.error_of(statement)), message, what)
+  FROM (VALUES
+    ('duplicate key',
+     $$INSERT INTO zelta_mat.balanco (sequencial_balanco, numero_contagem, data, codigo_almoxarifado) VALUES (94002, 94001, '2026-01-31', 9401)$$,
+     'Já existe um inventário com este número de contagem.'),
+    ('unknown code',
+     $$INSERT INTO zelta_mat.balanco (sequencial_balanco, numero_contagem, data, codigo_almoxarifado) VALUES (94002, 94002, '2026-01-31', 9499)$$,
+     'Almoxarifado não cadastrado.'),
+    ('no right to write',
+     $$INSERT INTO zelta_mat.movimento_estoque (codigo_almoxarifado, codigo_material, data_movimento, tipo_movimento, quantidade) VALUES (9401, 1, '2026-01-01', 'E', 1)$$,
+     'Você não tem permissão para esta operação (movimento_estoque). Consulte o administrador do sistema.'),
+    ('missing required value',
+     $$INSERT INTO zelta_mat.balanco (sequencial_balanco, numero_contagem, codigo_almoxarifado) VALUES (94002, 94002, 9401)$$,
+     'O campo DATA é de preenchimento obrigatório.'),
+    ('value too long',
+     $$INSERT INTO zelta.zelta_session (name) VALUES (repeat('x', 101))$$,
+     'O valor informado é maior que o tamanho do campo (máximo de 100 caracteres).'),
+    ('number too large',
+     $$UPDATE zelta_mat.balanco SET atualiza_estoque = 10 WHERE sequencial_balanco = 94001$$,
+     'O valor numérico informado é maior que o permitido para o campo.'),
+    ('invalid number',
+     $$SELECT '12,5a'::numeric$$,
+     'Número inválido: "12,5a".'),
+    ('invalid date',
+     $$SELECT '31/02/2026'::timestamp$$,
+     'Data inválida: "31/02/2026". Informe a data no formato dd/mm/aaaa.'),
+    ('our own refusal',
+     $$SELECT zelta_mat.pkg_conta_corrente_estoque__quantidade_convertida(123456789, 1, 'UN')$$,
+     'Material 123456789 não cadastrado.')
+  ) AS t (what, statement, message);
+
+-- Deleting what other rows depend on, as the administrator would try it.
+RESET SESSION AUTHORIZATION;
+SELECT pg_temp.expect_eq(zelta.pkg_erro__mensagem_erro(pg_temp.error_of('DELETE FROM zelta_mat.almoxarifado WHERE codigo_almoxarifado = 9401')),
+                         'Este almoxarifado possui inventários e não pode ser excluído.', 'deleting a referenced row');
+
+-- Texts with prefixes, further lines or only a SQLSTATE, and texts the function does not know.
+SELECT pg_temp.expect_eq(zelta.pkg_erro__mensagem_erro(raw), message, what)
+  FROM (VALUES
+    ('unique, generic, with its key',
+     E'ERROR:  duplicate key value violates unique constraint "pk_teste"\nDETAIL:  Key (codigo)=(7) already exists.',
+     E'Registro já cadastrado: já existe um registro com esta chave.\nChave: CODIGO = 7'),
+    ('foreign key on delete, generic',
+     'update or delete on table "material" violates foreign key constraint "fk_teste" on table "pedido"',
+     'Não é possível excluir ou alterar este registro: existem registros dependentes em PEDIDO.'),
+    ('foreign key on insert, generic',
+     E'insert or update on table "pedido" violates foreign key constraint "fk_teste"\nDETAIL:  Key (codigo_material)=(5) is not present in table "material".',
+     E'O código informado não está cadastrado.\nValor: CODIGO_MATERIAL = 5'),
+    ('our own, with prefix and context',
+     E'ERROR:  ZELTA-20002: O inventário nº 5 já está finalizado.\nCONTEXT:  PL/pgSQL function zelta.raise_application_error(integer,text) line 3 at RAISE',
+     'O inventário nº 5 já está finalizado.'),
+    ('lost connection',
+     E'server closed the connection unexpectedly\n\tThis probably means the server terminated abnormally',
+     'A conexão com o banco de dados foi perdida. Feche o sistema e entre novamente.'),
+    ('session ended by the administrator',
+     'terminating connection due to administrator command',
+     'A conexão com o banco de dados foi perdida. Feche o sistema e entre novamente.'),
+    ('permission, generic',
+     'permission denied for schema zelta_fis',
+     'Você não tem permissão para esta operação (zelta_fis). Consulte o administrador do sistema.'),
+    ('date of a format',
+     'invalid value "45" for "DD"',
+     'Data inválida: "45". Informe a data no formato dd/mm/aaaa.'),
+    ('only a SQLSTATE',
+     'Falha ao gravar [23505]',
+     'Registro já cadastrado: já existe um registro com esta chave.'),
+    ('unknown text',
+     E'Sequence ZELTA_MAT.SQ_X não existe!\nsegunda linha',
+     E'Não foi possível concluir a operação:\nSequence ZELTA_MAT.SQ_X não existe!\nsegunda linha'),
+    ('nothing', '', 'Não foi possível concluir a operação.'),
+    ('null', NULL, 'Não foi possível concluir a operação.')
+  ) AS t (what, raw, message);

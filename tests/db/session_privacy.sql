@@ -1,0 +1,39 @@
+-- user: postgres
+-- The session parameter rows and the accounting inconsistencies belong to the database
+-- session that wrote them: rows of another session are neither seen nor deleted; rows of
+-- sessions that have ended are cleared when rows are added.
+
+-- Rows of another session that is running (the server's checkpointer stands in for it)
+-- and of one that has ended.
+CREATE TEMPORARY TABLE outras_sessoes AS
+  SELECT zelta.formata_id_sessao(a.pid, a.backend_start) AS viva, '999999999@1'::text AS encerrada
+    FROM pg_stat_activity a WHERE a.backend_type = 'checkpointer';
+INSERT INTO zelta.zelta_session_base (sessao, name, c_value, n_value)
+SELECT s, '*BDE*LANGUAGE', '2', 1 FROM outras_sessoes, unnest(ARRAY[viva, encerrada]) AS s;
+INSERT INTO zelta_fis.inconsistencia_contabilizacao_base (sessao, codigo_empresa, chave, descricao_erro)
+SELECT s, 1, 1, 'de outra sessão' FROM outras_sessoes, unnest(ARRAY[viva, encerrada]) AS s;
+
+SET SESSION AUTHORIZATION almoxarife;
+
+-- The host's rows as the module reads and deletes them.
+INSERT INTO zelta.zelta_session (name, c_value, n_value) VALUES
+  ('*BDE*LANGUAGE', '3', 20), ('*BDE*USER NAME', 'almoxarife', 10), ('X*BDE*LANGUAGE', '1', 5);
+SELECT pg_temp.expect_eq(
+         (SELECT string_agg(name || '=' || c_value, ', ' ORDER BY n_value) FROM zelta.zelta_session WHERE name LIKE '*BDE*%'),
+         '*BDE*USER NAME=almoxarife, *BDE*LANGUAGE=3', 'own parameter rows, in n_value order');
+DELETE FROM zelta.zelta_session WHERE name LIKE '*BDE*%';
+SELECT pg_temp.expect_eq((SELECT count(*) FROM zelta.zelta_session), 1::bigint, 'own rows deleted');
+
+INSERT INTO zelta_fis.inconsistencia_contabilizacao (codigo_empresa, chave, descricao_erro) VALUES (1, 2, 'desta sessão');
+SELECT pg_temp.expect_eq((SELECT string_agg(descricao_erro, ', ') FROM zelta_fis.inconsistencia_contabilizacao), 'desta sessão',
+                         'own inconsistencies only');
+DELETE FROM zelta_fis.inconsistencia_contabilizacao;
+
+SELECT pg_temp.expect_error('SELECT * FROM zelta.zelta_session_base', 'permission denied', 'base table out of reach');
+SELECT pg_temp.expect_error('SELECT * FROM zelta_fis.inconsistencia_contabilizacao_base', 'permission denied', 'base table out of reach');
+
+RESET SESSION AUTHORIZATION;
+SELECT pg_temp.expect_eq((SELECT string_agg(b.sessao, ',') FROM zelta.zelta_session_base b, outras_sessoes o WHERE b.sessao IN (o.viva, o.encerrada)),
+                         (SELECT viva FROM outras_sessoes), 'parameter rows: the running session''s survive, the ended one''s are gone');
+SELECT pg_temp.expect_eq((SELECT string_agg(b.sessao, ',') FROM zelta_fis.inconsistencia_contabilizacao_base b, outras_sessoes o WHERE b.sessao IN (o.viva, o.encerrada)),
+                         (SELECT viva FROM outras_sessoes), 'inconsistencies: the running session''s survive, the ended one''s are gone');
