@@ -4,7 +4,8 @@
 --   4 (central, 31/10): started, typed items and barcode readings of two workstations;
 --   5 (works depot, 30/11): started; the depot has no ledger account, so finishing it is
 --     refused by the online accounting;
---   6 (maintenance, 10/12) and 8 (central, 01/12): pending, without items;
+--   6 (maintenance, 10/12): pending, without items;
+--   8 (central, 01/12): pending, with items from barcode readings only;
 --   7 (company 2, 16/11): started.
 -- Counts are finished here by the package itself, in date order, each before the items
 -- of the next count of its warehouse are taken, so stock and items agree.
@@ -155,7 +156,11 @@ VALUES ( 1, 4, 18, '18',           1, '2026-10-31 08:12:05', 'almoxarife', 'ESTO
        ( 9, 4, 19, '19',           1, '2026-10-31 08:26:58', 'almoxarife', 'ESTOQUE02'),
        (10, 4, 22, '(2)22(Q)6',    6, '2026-10-31 08:29:15', 'almoxarife', 'ESTOQUE02'),
        (11, 4, 32, '32',           1, '2026-10-31 08:31:03', 'almoxarife', 'ESTOQUE02'),
-       (12, 4, 18, '18',           1, '2026-10-31 08:33:47', 'almoxarife', 'ESTOQUE02')
+       (12, 4, 18, '18',           1, '2026-10-31 08:33:47', 'almoxarife', 'ESTOQUE02'),
+       -- count 8 has only just begun at the station: its items come from readings alone
+       (13, 8, 18, '(2)18(Q)40',  40, '2026-12-01 07:45:10', 'almoxarife', 'ESTOQUE01'),
+       (14, 8, 32, '32',           1, '2026-12-01 07:46:02', 'almoxarife', 'ESTOQUE01'),
+       (15, 8, 32, '32',           1, '2026-12-01 07:46:19', 'almoxarife', 'ESTOQUE01')
 ON CONFLICT (id_balanco_contagem_material) DO NOTHING;
 
 SELECT pg_temp.ajusta_sequencia('zelta_mat.sq_balanco_contagem_material',
@@ -163,6 +168,8 @@ SELECT pg_temp.ajusta_sequencia('zelta_mat.sq_balanco_contagem_material',
 SELECT pg_temp.ajusta_sequencia('zelta_mat.sq_item_balanco',
                                 (SELECT max(sequencial_item_balanco) FROM zelta_mat.item_balanco));
 
--- The counting station's closing: the readings become the items of origin "C".
-SELECT zelta_mat.pkg_balanco__inserir_balanco_contagem(4)
- WHERE NOT EXISTS (SELECT 1 FROM zelta_mat.item_balanco WHERE sequencial_balanco = 4 AND origem = 'C');
+-- The counting station's closing: the readings become the items of origin "C" (the
+-- state of a count does not change with them).
+SELECT zelta_mat.pkg_balanco__inserir_balanco_contagem(b)
+  FROM unnest(ARRAY[4, 8]) AS b
+ WHERE NOT EXISTS (SELECT 1 FROM zelta_mat.item_balanco i WHERE i.sequencial_balanco = b AND i.origem = 'C');
