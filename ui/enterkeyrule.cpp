@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTableView>
 #include <QTextEdit>
 
@@ -85,6 +86,8 @@ bool EnterKeyRule::isMultiLineEditor(const QWidget* control)
 
 EnterKeyRule::Action EnterKeyRule::actionFor(const QWidget* focused) const
 {
+    if (qobject_cast<const QPushButton*>(focused))
+        return Action::ClickButton;
     if (m_variant == Variant::EntryForm)
         return Action::MoveToNextControl;
     if (isInnerGrid(focused))
@@ -108,6 +111,9 @@ bool EnterKeyRule::handleKey(QWidget* focused, const QKeyEvent* key)
         return false;
     case Action::MoveToNextControl:
         moveToNextControl();
+        return true;
+    case Action::ClickButton:
+        static_cast<QPushButton*>(focused)->click();
         return true;
     }
     return false;

@@ -10,9 +10,11 @@
 //   DetailForm   next column, key passes on         key passes on       next control
 //   EntryForm    next control                       next control        next control
 //
-// A data grid is any QTableView (the module's data grid derives from it); "next column" goes
-// from the last visible column back to the first. An inner grid editor is a control marked with
-// markAsInnerGrid (the in-place control of a rich grid, which handles Enter itself).
+// A focused push button is clicked by Enter whatever the variant, as the platform's dialog keys
+// come before the rule. A data grid is any QTableView (the module's data grid derives from it);
+// "next column" goes from the last visible column back to the first. An inner grid editor is a
+// control marked with markAsInnerGrid (the in-place control of a rich grid, which handles Enter
+// itself).
 
 #include <QObject>
 
@@ -44,7 +46,7 @@ public:
 private:
     EnterKeyRule(QWidget* window, Variant variant);
 
-    enum class Action { MoveToNextControl, NextColumnAndPass, Pass };
+    enum class Action { MoveToNextControl, NextColumnAndPass, Pass, ClickButton };
     Action actionFor(const QWidget* focused) const;
     void moveToNextControl();
 

@@ -9,6 +9,7 @@
 #include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -183,6 +184,24 @@ TEST(EnterKeyRule, DataGridStepsThroughVisibleColumnsAndPassesTheKeyOn)
     EXPECT_EQ(form.grid->currentIndex(), form.model.index(1, 2));
     EXPECT_EQ(activated.count(), 2);
     EXPECT_EQ(form.focusWidget(), form.grid);
+}
+
+TEST(EnterKeyRule, FocusedPushButtonIsClicked)
+{
+    for (Variant variant : {Variant::SingleForm, Variant::DetailForm, Variant::EntryForm}) {
+        Form form;
+        EnterKeyRule::install(&form, variant);
+        auto* pesquisa = new QPushButton("&Pesquisar", &form);
+        form.layout()->addWidget(pesquisa);
+        QSignalSpy clicked(pesquisa, &QPushButton::clicked);
+        form.showActive();
+        pesquisa->setFocus();
+
+        QTest::keyClick(pesquisa, Qt::Key_Return);
+
+        EXPECT_EQ(clicked.count(), 1) << int(variant);
+        EXPECT_EQ(form.focusWidget(), pesquisa) << int(variant);
+    }
 }
 
 TEST(EnterKeyRule, CtrlEnterIsNotTheEnterKey)
