@@ -18,7 +18,7 @@ struct Step {
 struct Translation {
     // Steps run in order as one unit: a plain statement gives one step, a BEGIN … END;
     // block one step per statement inside it. Empty for a statement that needs nothing
-    // sent (for example SET ROLE, which PostgreSQL enables by membership).
+    // sent (for example a block holding only NULL;).
     QList<Step> steps;
     // True when the single step returns rows (SELECT, WITH …, VALUES).
     bool returnsRows = false;
