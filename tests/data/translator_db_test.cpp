@@ -334,4 +334,267 @@ TEST_F(TranslatedOnDatabase, UpdateOfDualTouchesOneRowAndChangesNothing)
     EXPECT_EQ(value(QStringLiteral("select dummy from dual")), QStringLiteral("X"));
 }
 
+// The system's own statements, bound as the screens bind them, run on the stand-in database.
+struct SystemStatement {
+    const char* name;
+    const char* oracle;
+    QList<Bind> binds;
+};
+
+void PrintTo(const SystemStatement& s, std::ostream* os) { *os << s.name; }
+
+class SystemStatementOnDatabase : public TranslatedOnDatabase,
+                                  public testing::WithParamInterface<SystemStatement> {};
+
+TEST_P(SystemStatementOnDatabase, Runs)
+{
+    run(QString::fromUtf8(GetParam().oracle), GetParam().binds);
+}
+
+const QString count = QStringLiteral("4");
+const QString material = QStringLiteral("1");
+const QString warehouse = QStringLiteral("1");
+const QString countDate = QStringLiteral("2026-10-31 00:00:00");
+
+INSTANTIATE_TEST_SUITE_P(
+    System, SystemStatementOnDatabase,
+    testing::Values(
+        SystemStatement{"SessionParameters",
+                        "select * from zelta.zelta_session where name like '*BDE*%' order by n_value", {}},
+        SystemStatement{"SessionParametersDeleted", "delete zelta.zelta_session where name like '*BDE*%'", {}},
+        SystemStatement{"Role", "SET ROLE ZELTA_USER IDENTIFIED BY x", {}},
+        SystemStatement{"NlsSettings", "BEGIN ZELTA.SET_NLS_PARAMETERS; END;", {}},
+        SystemStatement{"Company", "BEGIN ZELTA.PKG_ZELTA.SET_EMPRESA(:empresa); END;",
+                        {{"empresa", QStringLiteral("1"), numericOid}}},
+        SystemStatement{"CompanyName", "select RAZAO_SOCIAL NOME from ZELTA_FIS.EMPRESA WHERE Codigo_Empresa=:empresa",
+                        {{"empresa", QStringLiteral("1"), numericOid}}},
+        SystemStatement{"CompanyLogo",
+                        "SELECT LOGOTIPO FROM ZELTA_FIS.EMPRESA\n WHERE CODIGO_EMPRESA = ZELTA.PKG_ZELTA.GET_EMPRESA", {}},
+        SystemStatement{"CurrentCompany", "select ZELTA.PKG_ZELTA.Get_Empresa EMPRESA from dual", {}},
+        SystemStatement{"Sequence", "SELECT ZELTA_MAT.SQ_BALANCO.NEXTVAL SEQUENCIAL FROM DUAL", {}},
+        SystemStatement{"Permissions",
+                        "SELECT NVL(zelta.pkg_zelta.get_NO_INSERT,0) NO_INSERT, NVL(zelta.pkg_zelta.get_NO_UPDATE,0) "
+                        "NO_UPDATE, NVL(zelta.pkg_zelta.get_NO_DELETE,0) NO_DELETE from DUAL", {}},
+        SystemStatement{"ErrorMessage", "select zelta.pkg_erro.mensagem_erro(:1) mensagem from dual",
+                        {{"1", QStringLiteral("ORA-00001: unique constraint violated\nsecond line")}}},
+        SystemStatement{"AccountingRecorded", "BEGIN  ZELTA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;END;", {}},
+        SystemStatement{"AccountingCleared",
+                        "BEGIN  ZELTA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;  "
+                        "DELETE ZELTA_FIS.INCONSISTENCIA_CONTABILIZACAO;END;", {}},
+        SystemStatement{"Inconsistencies",
+                        "select i.*,\n       substr(i.descricao_erro, 1, 250) descricao\n"
+                        "  from zelta_fis.inconsistencia_contabilizacao i\norder by i.data,\n         i.especie\n ", {}},
+        SystemStatement{"CountListSortedByTitle",
+                        "SELECT * FROM (SELECT /*PRG #1561*/\n       V.*,\n"
+                        "       DECODE(ATUALIZA_ESTOQUE, 0, 'Não', 'Sim') DESCRICAO_ATUALIZA_ESTOQUE,\n"
+                        "       v.CODIGO_ALMOXARIFADO || ' - ' || V.NOME_ALMOXARIFADO CODIGO_NOME_ALMOXARIFADO\n"
+                        "  FROM ZELTA_MAT.V_Balanco V\norder by v.data desc ,  v.numero_contagem desc\n) X\n"
+                        "/* Clausula ORDER BY */\nORDER BY \"DATA\" ASC /* ORDER ASC */", {}},
+        SystemStatement{"CountListFiltered",
+                        "SELECT * FROM ( SELECT /*PRG #1561*/ V.*, DECODE(ATUALIZA_ESTOQUE, 0, 'Não', 'Sim') "
+                        "DESCRICAO_ATUALIZA_ESTOQUE FROM ZELTA_MAT.V_Balanco V order by v.data desc) X where "
+                        "(\"DATA\" BETWEEN TO_DATE('01/01/2026', 'DD-MM-YYYY') AND TO_DATE('31/12/2026', 'DD-MM-YYYY') "
+                        "AND UPPER(\"NUMERO_CONTAGEM\") like '%1%' AND \"NOME_ALMOXARIFADO\" like 'ALMOX%') "
+                        "and (\"SITUACAO\" <> 2)/* Clausula ORDER BY */ order by NUMERO_CONTAGEM,\"NOME_ALMOXARIFADO\" desc",
+                        {}},
+        SystemStatement{"CountSaved",
+                        "update ZELTA_MAT.Balanco\nset\n  SEQUENCIAL_BALANCO = :SEQUENCIAL_BALANCO,\n  DATA = :DATA,\n"
+                        "  ATUALIZA_ESTOQUE = :ATUALIZA_ESTOQUE, \n  CODIGO_USUARIO = :CODIGO_USUARIO,\n"
+                        "  SITUACAO                           = :SITUACAO\nwhere\n"
+                        "  SEQUENCIAL_BALANCO = :OLD_SEQUENCIAL_BALANCO",
+                        {{"SEQUENCIAL_BALANCO", count, numericOid}, {"DATA", countDate, timestampOid},
+                         {"ATUALIZA_ESTOQUE", QStringLiteral("1"), numericOid},
+                         {"CODIGO_USUARIO", QStringLiteral("ALMOXARIFE")}, {"SITUACAO", QStringLiteral("1"), numericOid},
+                         {"OLD_SEQUENCIAL_BALANCO", count, numericOid}}},
+        SystemStatement{"Items",
+                        "SELECT /*PRG #1562*/\n       V.*,\n       (V.QUANTIDADE - V.QUANTIDADE_ESTOQUE) QUANTIDADE_DIFERENCA ,\n"
+                        "       (SELECT max(EA.DESCRICAO)\n          FROM ZELTA_MAT.ESTOQUE E ,\n"
+                        "               ZELTA_MAT.ENDERECO_ALMOXARIFADO EA  ,\n               ZELTA_MAT.BALANCO B\n"
+                        "         WHERE EA.ID_ENDERECO_ALMOXARIFADO = E.ID_ENDERECO_ALMOXARIFADO\n"
+                        "           AND B.SEQUENCIAL_BALANCO = V.SEQUENCIAL_BALANCO\n"
+                        "           AND B.CODIGO_ALMOXARIFADO = E.CODIGO_ALMOXARIFADO\n"
+                        "           AND E.CODIGO_MATERIAL = V.CODIGO_MATERIAL  )   ENDERECO_ALMOXARIFADO \n"
+                        "  FROM ZELTA_MAT.V_Item_Balanco V\n WHERE SEQUENCIAL_BALANCO = :SEQUENCIAL_BALANCO",
+                        {{"SEQUENCIAL_BALANCO", count, numericOid}}},
+        SystemStatement{"ItemSaved",
+                        "update /*PRG #1562*/ ZELTA_MAT.ITEM_BALANCO\n   set QUANTIDADE_DIGITADA     = "
+                        "DECODE(:QUANTIDADE_DIGITADA,NULL,0,:QUANTIDADE_DIGITADA),\n       QUANTIDADE_DIGITADA2    = "
+                        "DECODE(:QUANTIDADE_DIGITADA2,NULL,0,:QUANTIDADE_DIGITADA2)\n"
+                        "where SEQUENCIAL_ITEM_BALANCO = :OLD_SEQUENCIAL_ITEM_BALANCO",
+                        {{"QUANTIDADE_DIGITADA", QStringLiteral("3"), numericOid},
+                         {"QUANTIDADE_DIGITADA2", std::nullopt, numericOid},
+                         {"OLD_SEQUENCIAL_ITEM_BALANCO", QStringLiteral("1"), numericOid}}},
+        SystemStatement{"CollectorFolder",
+                        "Select /*PRG #1562*/ pasta_destino_coletor from zelta_ven.parametros \n"
+                        " where codigo_empresa = :empresa ", {{"empresa", QStringLiteral("1"), numericOid}}},
+        SystemStatement{"BarcodeParameters",
+                        "select codigo_barras_saida_material, CODIGO_BARRAS_SAIDA_MATERIAL\n"
+                        "  from zelta_mat.parametro_materiais\n where codigo_empresa = :codigo_empresa",
+                        {{"codigo_empresa", QStringLiteral("1"), numericOid}}},
+        SystemStatement{"WarehouseLookup",
+                        "select /*PRG #1562*/ Nome \"Nome\", codigo_almoxarifado \"Código\" from zelta_mat.v_almoxarifado \n"
+                        " WHERE Nome like :wordsearch   order by \"Código\" DESC /* ORDER DESC */",
+                        {{"wordsearch", QStringLiteral("%A%")}}},
+        SystemStatement{"AverageCost",
+                        "SELECT /*PRG #1563*/\n       zelta_mat.custo_medio(:codigo_material, b.data, a.codigo_empresa) "
+                        "custo_medio\n  FROM zelta_mat.almoxarifado a,\n       zelta_mat.balanco b\n"
+                        " WHERE a.codigo_almoxarifado = b.codigo_almoxarifado\n   AND b.sequencial_balanco  = :sequencial_balanco",
+                        {{"codigo_material", material, numericOid}, {"sequencial_balanco", count, numericOid}}},
+        SystemStatement{"MaterialWithStock",
+                        "select /*PRG #1563*/ nome,\n       codigo_unidade_medida,\n"
+                        "       zelta_mat.estoque_atual_almoxarifado(:codigo_material, :codigo_almoxarifado, :data) estoque\n"
+                        "  from zelta_mat.material  \n where codigo_material = :codigo_material  ",
+                        {{"codigo_material", material, numericOid}, {"codigo_almoxarifado", warehouse, numericOid},
+                         {"data", countDate, timestampOid}}},
+        SystemStatement{"Packaging",
+                        "SELECT /*PRG #1563*/ EMB_1,\n       EMB_2,\n       DECODE(EMB_3, FATOR3/FATOR2, 0, EMB_3) EMB_3\n"
+                        "  FROM (\n         SELECT P.QUANTIDADE_CAIXA FATOR1,\n                P1.QUANTIDADE_CAIXA FATOR2,\n"
+                        "                P2.QUANTIDADE_CAIXA FATOR3,\n"
+                        "                TRUNC(ROUND(ZELTA_MAT.ESTOQUE_ATUAL_ALMOXARIFADO(M.CODIGO_MATERIAL,:almoxarifado, "
+                        ":DATA_BASE)*P.QUANTIDADE_CAIXA,13))  EMB_1,\n"
+                        "                TRUNC(ROUND( MOD( ROUND(ZELTA_MAT.ESTOQUE_ATUAL_ALMOXARIFADO(M.CODIGO_MATERIAL,"
+                        ":almoxarifado, :DATA_BASE),13) , P.QUANTIDADE_CAIXA) * P1.QUANTIDADE_CAIXA + 0.0000000000005, 12 ))  EMB_2,\n"
+                        "                ROUND(MOD( ROUND( ZELTA_MAT.ESTOQUE_ATUAL_ALMOXARIFADO(M.CODIGO_MATERIAL,:almoxarifado, "
+                        ":DATA_BASE), 13),\n                            DECODE(P1.QUANTIDADE_CAIXA, NULL, P.QUANTIDADE_CAIXA,\n"
+                        "                                                        6   , ROUND(1/3,13) / 2,\n"
+                        "                                                        18  , ROUND(1/3,13) / 6,\n"
+                        "                                                        24  , ROUND(1/3,13) / 8,\n"
+                        "                                                              ROUND(P.QUANTIDADE_CAIXA/P1.QUANTIDADE_CAIXA,13)))\n"
+                        "                       * P2.QUANTIDADE_CAIXA) EMB_3\n           FROM ZELTA_MAT.MATERIAL M,\n"
+                        "                ZELTA_VEN.PRODUTO P,\n                ZELTA_VEN.PRODUTO P1,\n                ZELTA_VEN.PRODUTO P2\n"
+                        "          WHERE (TO_CHAR(M.CODIGO_MATERIAL,'FM0000')||1) = P.CODIGO_PRODUTO\n"
+                        "            AND (TO_CHAR(M.CODIGO_MATERIAL,'FM0000')||2) = P1.CODIGO_PRODUTO(+)\n"
+                        "            AND (TO_CHAR(M.CODIGO_MATERIAL,'FM0000')||0) = P2.CODIGO_PRODUTO(+)\n"
+                        "            AND M.CODIGO_MATERIAL = :MATERIAL\n       )",
+                        {{"almoxarifado", warehouse, numericOid}, {"DATA_BASE", countDate, timestampOid},
+                         {"MATERIAL", material, numericOid}}},
+        SystemStatement{"UnitsOfAMaterial",
+                        "select /*PRG #1563*/ distinct u.descricao, \n       v.codigo_unidade_medida Codigo, \n       v.fator \n"
+                        "from (  \n      select codigo_unidade_medida, 1 fator from zelta_mat.material  \n"
+                        "       where codigo_material = :codigo_material  \n      union all  \n"
+                        "      select codigo_unidade_medida, quantidade_caixa fator from zelta_ven.produto  \n"
+                        "       where codigo_material = :codigo_material  \n      union all  \n"
+                        "      select codigo_unidade_medida, fator_conversao fator from zelta_mat.unidade_equivalente  \n"
+                        "       where codigo_material = :codigo_material  \n      ) v, zelta_mat.unidade_medida u  \n"
+                        "where u.codigo_unidade_medida = v.codigo_unidade_medida  \norder by v.fator ",
+                        {{"codigo_material", material, numericOid}}},
+        SystemStatement{"ConvertedTotal",
+                        "  SELECT zelta_mat.pkg_conta_corrente_estoque.quantidade_convertida(:codigo_material,"
+                        ":quantidade_digitada,:codigo_unidade_medida)                \n"
+                        "         + zelta_mat.pkg_conta_corrente_estoque.quantidade_convertida(:codigo_material,"
+                        ":quantidade_digitada2,:codigo_unidade_medida2)  \n"
+                        "         + zelta_mat.pkg_conta_corrente_estoque.quantidade_convertida(:codigo_material,"
+                        ":quantidade_digitada3,:codigo_unidade_medida3) quantidade \n    FROM DUAL ",
+                        {{"codigo_material", material, numericOid}, {"quantidade_digitada", QStringLiteral("2"), numericOid},
+                         {"codigo_unidade_medida", QStringLiteral("CX")},
+                         {"quantidade_digitada2", QStringLiteral("0"), numericOid}, {"codigo_unidade_medida2", std::nullopt},
+                         {"quantidade_digitada3", QStringLiteral("0"), numericOid}, {"codigo_unidade_medida3", std::nullopt}}},
+        SystemStatement{"ReadingsDeleted",
+                        " delete from zelta_mat.balanco_contagem_material   where id_balanco      = :sequencial_balanco"
+                        "     and codigo_material = :codigo_material ",
+                        {{"sequencial_balanco", count, numericOid}, {"codigo_material", material, numericOid}}},
+        SystemStatement{"LaterFinishedCounts",
+                        "SELECT b.numero_contagem , count(*) over() contador\nFROM ZELTA_MAT.BALANCO B\n"
+                        "WHERE B.SEQUENCIAL_BALANCO <> :SEQUENCIAL_BALANCO \n  AND B.SITUACAO = 2 \n"
+                        "  AND B.CODIGO_ALMOXARIFADO = :CODIGO_ALMOXARIFADO\n  AND (trunc(B.DATA) > :DATA\n"
+                        "       OR (trunc(B.DATA) = :DATA  AND  B.SEQUENCIAL_BALANCO > :SEQUENCIAL_BALANCO ))\n"
+                        "  ORDER BY B.NUMERO_CONTAGEM DESC ",
+                        {{"SEQUENCIAL_BALANCO", count, numericOid}, {"CODIGO_ALMOXARIFADO", warehouse, numericOid},
+                         {"DATA", countDate, timestampOid}}},
+        SystemStatement{"ReadingsFolded", "begin\n  zelta_mat.pkg_balanco.INSERIR_BALANCO_CONTAGEM(:sequencial_balanco);\nend;",
+                        {{"sequencial_balanco", count, numericOid}}},
+        SystemStatement{"StationReadings",
+                        "select c.id_balanco_contagem_material,\n       c.codigo_material,\n       m.nome nome_material,\n"
+                        "       m.UNIDADE_MEDIDA\n  from zelta_mat.balanco_contagem_material c,\n       zelta_mat.v_material m\n"
+                        " where m.codigo_material  = c.codigo_material\n   and c.id_balanco       = :sequencial_balanco\n"
+                        "   and c.estacao_trabalho = decode(:estacao,'X', c.estacao_trabalho, :estacao)\n"
+                        " order by c.codigo_material",
+                        {{"sequencial_balanco", count, numericOid}, {"estacao", QStringLiteral("X")}}},
+        SystemStatement{"LatestReading",
+                        "select t.*\nfrom\n(\nselect c.id_balanco_contagem_material,\n"
+                        "       substr(c.codigo_material || ' - ' || m.nome, 1 , 200) dados_material,\n"
+                        "       substr(to_Char(c.quantidade_contagem,'00') || ' ' || m.UNIDADE_MEDIDA, 1 , 50) lido,\n"
+                        "       (zelta_mat.estoque_atual_almoxarifado(c.codigo_material ,:codigo_almoxarifado , "
+                        "trunc(sysdate))) estoque\n\n  from zelta_mat.balanco_contagem_material c,\n"
+                        "       zelta_mat.v_material m\n where m.codigo_material = c.codigo_material\n"
+                        "   and c.id_balanco      = :sequencial_balanco\n order by c.id_balanco_contagem_material desc) t\n"
+                        " where rownum <= 1",
+                        {{"codigo_almoxarifado", warehouse, numericOid}, {"sequencial_balanco", count, numericOid}}},
+        SystemStatement{"StationSummary",
+                        "select c.codigo_material,\n       m.nome nome_material,\n       m.UNIDADE_MEDIDA,\n"
+                        "       sum(c.quantidade_contagem)quantidade_contagem\n\n"
+                        "  from zelta_mat.balanco_contagem_material c,\n       zelta_mat.v_material m\n"
+                        " where m.codigo_material  = c.codigo_material\n   and c.id_balanco       = :sequencial_balanco\n"
+                        "   and c.estacao_trabalho = decode(:estacao,'X', c.estacao_trabalho, :estacao)\n\n"
+                        "group by c.codigo_material,\n         m.nome,\n         m.UNIDADE_MEDIDA\n\n"
+                        " order by c.codigo_material",
+                        {{"sequencial_balanco", count, numericOid}, {"estacao", QStringLiteral("ESTOQUE01")}}},
+        SystemStatement{"ReaderType",
+                        " SELECT tipo_leitor    FROM zelta_pcp.parametro_balanca   WHERE estacao        = :estacao     "
+                        "AND codigo_empresa = :codigo_empresa ",
+                        {{"estacao", QStringLiteral("ESTOQUE01")}, {"codigo_empresa", QStringLiteral("1"), numericOid}}},
+        SystemStatement{"ImportRecordTypes",
+                        "SELECT /*PRG #1562*/ LAYOUT_IMP_REGISTRO.*\n     , NVL( ( SELECT SUM(TAMANHO)\n"
+                        "                FROM ZELTA_VEN.LAYOUT_IMP_CAMPO\n"
+                        "               WHERE LAYOUT_IMP_REGISTRO.ID_LAYOUT_IMP_REGISTRO = "
+                        "LAYOUT_IMP_CAMPO.ID_LAYOUT_IMP_REGISTRO ), 0) TAMANHO_LINHA\n"
+                        "  FROM ZELTA_VEN.LAYOUT_IMP_REGISTRO\n WHERE ID_LAYOUT_IMP = :ID_LAYOUT_IMP",
+                        {{"ID_LAYOUT_IMP", QStringLiteral("1"), numericOid}}},
+        SystemStatement{"ImportFields",
+                        "SELECT /*PRG #1562*/ LAYOUT_IMP_CAMPO.*,\n\n"
+                        "       CASE WHEN (TIPO = 'C') THEN '('||TAMANHO||')'\n            WHEN (TIPO = 'D') THEN ''\n"
+                        "            WHEN (TIPO = 'N') THEN CASE WHEN (INSTR(FORMATO, 'V') > 0) THEN "
+                        "'('||TAMANHO||','||TO_CHAR(LENGTH(FORMATO) - INSTR(FORMATO, 'V'))||')'\n"
+                        "                                        WHEN (INSTR(FORMATO, '.') > 0) THEN "
+                        "'('||TO_CHAR(TAMANHO-1)||','||TO_CHAR(LENGTH(FORMATO) - INSTR(FORMATO, '.'))||')'\n"
+                        "                                   ELSE '('||TAMANHO||')'\n                                   END\n"
+                        "       END TAMANHO_ORCL,\n       \n"
+                        "       DECODE(TIPO, 'N', 'NUMBER', 'C', 'VARCHAR2', 'D', 'DATE') TIPO_ORCL\n\n"
+                        "FROM ZELTA_VEN.LAYOUT_IMP_CAMPO\n WHERE ID_LAYOUT_IMP_REGISTRO = :ID_LAYOUT_IMP_REGISTRO",
+                        {{"ID_LAYOUT_IMP_REGISTRO", QStringLiteral("11"), numericOid}}},
+        SystemStatement{"LayoutChooserWithSearch",
+                        "SELECT * FROM (\n SELECT /*PRG #1562*/ DESCRICAO \"Descrição\"\n      , ID_LAYOUT_IMP \"Código\"\n"
+                        "   FROM ZELTA_VEN.LAYOUT_IMP\n  WHERE ORIGEM = 'CO'\n    AND CODIGO_EMPRESA = 1\n)\n"
+                        "/* Clausula WHERE */\nWHERE UPPER(\"Descrição\") LIKE '%COLETOR%' \n/* Clausula ORDER BY */\n"
+                        "ORDER BY \"Código\"", {}},
+        SystemStatement{"ExportFields",
+                        "SELECT /*PRG #1562*/ CAMPO.NOME, CAMPO.CONTEUDO, CAMPO.TAMANHO\n"
+                        "  FROM ZELTA_VEN.LAYOUT_EXP_CAMPO CAMPO\n     , ZELTA_VEN.LAYOUT_EXP_REGISTRO REGISTRO\n"
+                        " WHERE CAMPO.TIPO = 'V'\n   AND REGISTRO.REGISTRO = 'S'\n"
+                        "   AND CAMPO.ID_LAYOUT_EXP_REGISTRO = REGISTRO.ID_LAYOUT_EXP_REGISTRO\n"
+                        "   AND REGISTRO.ID_LAYOUT_EXP = :ID_LAYOUT_EXP",
+                        {{"ID_LAYOUT_EXP", QStringLiteral("1"), numericOid}}},
+        SystemStatement{"ExportRendering",
+                        "SELECT RPAD('01', 2) AS X1, RPAD(TRIM(TO_CHAR(\"CODIGO_MATERIAL\", '000000', "
+                        "'NLS_NUMERIC_CHARACTERS='',.''')), 6) AS X2, RPAD(\"NOME\", 20) AS X3, "
+                        "RPAD(TO_CHAR(\"DATA_GERACAO\" , 'DDMMYYYY'), 8) AS X4   FROM (SELECT M.CODIGO_MATERIAL, M.NOME, "
+                        "SYSDATE DATA_GERACAO FROM ZELTA_MAT.MATERIAL M WHERE M.TIPO_MATERIAL = 'M' ORDER BY M.CODIGO_MATERIAL)",
+                        {}}),
+    [](const testing::TestParamInfo<SystemStatement>& info) { return std::string(info.param.name); });
+
+// The statements administrators keep in the collector layouts of the database.
+TEST_F(TranslatedOnDatabase, CollectorLayoutStatementsRun)
+{
+    const Rows imports = run(QStringLiteral(
+        "select r.sql_atualizacao from zelta_ven.layout_imp_registro r where r.sql_atualizacao is not null"));
+    const Rows exports = run(QStringLiteral(
+        "select e.sql from zelta_ven.layout_exp e union all "
+        "select e.sql_atualizacao from zelta_ven.layout_exp e where e.sql_atualizacao is not null"));
+    ASSERT_FALSE(imports.isEmpty());
+    ASSERT_FALSE(exports.isEmpty());
+    for (const QStringList& row : imports + exports) {
+        const QStringList names = oracle::parameterNames(row.front());
+        std::vector<QByteArray> keptNames;  // Bind holds pointers to them
+        keptNames.reserve(names.size());
+        QList<Bind> binds;
+        for (const QString& name : names) {
+            keptNames.push_back(name.toUtf8());
+            const bool isCount = name.compare(QLatin1StringView("SEQUENCIAL_BALANCO"), Qt::CaseInsensitive) == 0;
+            binds.append(Bind{keptNames.back().constData(), isCount ? count : QStringLiteral("2"), numericOid});
+        }
+        SCOPED_TRACE(row.front().toStdString());
+        run(row.front(), binds);
+    }
+}
+
 } // namespace
