@@ -244,24 +244,27 @@ Nodes rewriteDecode(const std::vector<Nodes>& args, const QString& lead)
     const bool hasDefault = (args.size() - 1) % 2 == 1;
     const ValueKind resultKind = kindOf(args[2]);
 
-    // A parameter compared here must get its type from the comparison itself, since
-    // PostgreSQL types a parameter at its first use and IS NULL gives it none: it is
-    // compared as a number when the first search value is one, and after a NULL search as
-    // the first other search value, or as the results when it is one of them.
+    // Oracle compares the subject in the type of the first search value: as a number when
+    // that is a number. A parameter must moreover get its type from the comparison, since
+    // PostgreSQL types a parameter at its first use and IS NULL gives it none: after a NULL
+    // search it is compared as the first other search value, or as the results when it is
+    // one of them.
     QString subjectType;
-    if (isBareParameter(subject)) {
+    const ValueKind firstSearch = kindOf(args[1]);
+    if (firstSearch == ValueKind::Number && kindOf(subject) != ValueKind::Number) {
+        subjectType = QStringLiteral("numeric");
+    } else if (firstSearch == ValueKind::Null && isBareParameter(subject)) {
         ValueKind searchKind = ValueKind::Null;
-        for (size_t p = 0; p < pairs && searchKind == ValueKind::Null; ++p)
+        for (size_t p = 1; p < pairs && searchKind == ValueKind::Null; ++p)
             searchKind = kindOf(args[1 + 2 * p]);
         bool isAlsoResult = hasDefault && sameParameter(subject, args.back());
         for (size_t p = 0; p < pairs; ++p)
             isAlsoResult = isAlsoResult || sameParameter(subject, args[2 + 2 * p]);
-        const ValueKind firstSearch = kindOf(args[1]);
-        if (firstSearch == ValueKind::Null && searchKind == ValueKind::Null && isAlsoResult)
+        if (searchKind == ValueKind::Null && isAlsoResult)
             searchKind = resultKind;
         if (searchKind == ValueKind::Number)
             subjectType = QStringLiteral("numeric");
-        else if (searchKind == ValueKind::String && firstSearch == ValueKind::Null)
+        else if (searchKind == ValueKind::String)
             subjectType = QStringLiteral("text");
     }
     const Nodes tested = subjectType.isEmpty() ? parenthesized(subject)

@@ -85,6 +85,10 @@ public:
         TokenList list = tokenize(sql);
         foldQuotedCapitals(list.tokens);
         Nodes nodes = buildTree(list.tokens);
+        // A "/" on a line of its own ends a statement in scripts; it is no part of it.
+        if (!nodes.empty() && nodes.back().isSymbol(QLatin1StringView("/"))
+            && nodes.back().token.lead.contains(u'\n'))
+            nodes.pop_back();
         if (nodes.empty())
             throw Error(QStringLiteral("Comando SQL vazio"));
 
@@ -363,9 +367,11 @@ Translation translate(const QString& oracleSql)
 
 QStringList parameterNames(const QString& oracleSql)
 {
+    // Tolerant: a dataset asks while its text is being written line by line, when a literal
+    // or a comment may not be closed yet.
     QStringList names;
     QSet<QString> seen;
-    for (const Token& token : tokenize(oracleSql).tokens) {
+    for (const Token& token : tokenize(oracleSql, Leniency::Tolerant).tokens) {
         if (token.kind != TokenKind::Parameter)
             continue;
         const QString key = token.text.toUpper();

@@ -150,6 +150,9 @@ TEST_F(TranslatedOnDatabase, DecodeMatchesNullAndConvertsResultsToTheFirstOnesTy
     EXPECT_EQ(value(zeroWhenNull, {{"q", QStringLiteral("2.5"), numericOid}}), QStringLiteral("2.5"));
     EXPECT_EQ(value(QStringLiteral("select decode(:e, 'X', 'todas', :e) from dual"), {{"e", QStringLiteral("PC1")}}),
               QStringLiteral("PC1"));
+    // Compared in the type of the first search value: a text holding a number matches it.
+    EXPECT_EQ(value(QStringLiteral("select decode(codigo, 1, 'um', 'outro') from (select '01' codigo from dual)")),
+              QStringLiteral("um"));
 }
 
 TEST_F(TranslatedOnDatabase, NvlNvl2AndTheEmptyString)

@@ -99,8 +99,8 @@ INSTANTIATE_TEST_SUITE_P(Expressions, TranslationCase, testing::Values(
     Case{"DecodeWithNullSearch", "select decode(a, null, 'none', 1, 'one', 'many') from t",
          "select CASE WHEN a IS NULL THEN 'none' WHEN a IS NOT DISTINCT FROM 1 THEN 'one' ELSE 'many' END from t"},
     Case{"DecodeResultsConvertToTheFirstResultsText", "select decode(a, 1, 'x', 2, 5, b) from t",
-         "select CASE WHEN a IS NOT DISTINCT FROM 1 THEN 'x' WHEN a IS NOT DISTINCT FROM 2 THEN '5' "
-         "ELSE CAST(b AS text) END from t"},
+         "select CASE WHEN CAST(a AS numeric) IS NOT DISTINCT FROM 1 THEN 'x' WHEN CAST(a AS numeric) "
+         "IS NOT DISTINCT FROM 2 THEN '5' ELSE CAST(b AS text) END from t"},
     Case{"DecodeResultsConvertToTheFirstResultsNumber", "select decode(a, 'S', 1, b) from t",
          "select CASE WHEN a IS NOT DISTINCT FROM 'S' THEN 1 ELSE CAST(b AS numeric) END from t"},
     Case{"DecodeOfAnExpression", "select decode(a + 1, b * 2, 'x') from t",
@@ -260,6 +260,13 @@ TEST(Translation, BlockCallsProceduresWithAndWithoutArguments)
     EXPECT_EQ(translation.steps[3].parameterNames, (QStringList{QStringLiteral("a"), QStringLiteral("empresa")}));
 }
 
+TEST(Translation, ScriptTerminatorIsDropped)
+{
+    EXPECT_EQ(oracle::translate(QStringLiteral("begin\n  proc;\nend;\n/\n")).steps.size(), 1);
+    EXPECT_EQ(single(QStringLiteral("select 1 from dual\n/")), QStringLiteral("select 1 from dual"));
+    EXPECT_EQ(single(QStringLiteral("select a / b from t")), QStringLiteral("select a / CAST(b AS numeric) from t"));
+}
+
 TEST(Translation, EmptyBlockSendsNothing)
 {
     EXPECT_TRUE(oracle::translate(QStringLiteral("BEGIN NULL; END;")).steps.isEmpty());
@@ -291,6 +298,13 @@ TEST(Parameters, NeverFoundInLiteralsQuotedNamesOrComments)
     EXPECT_EQ(translation.steps[0].parameterNames, QStringList{QStringLiteral("real")});
     EXPECT_TRUE(translation.steps[0].sql.contains(QStringLiteral("'HH24:MI:SS'")));
     EXPECT_TRUE(translation.steps[0].sql.contains(QStringLiteral("/* :hidden */")));
+}
+
+TEST(Parameters, FoundWhileTheTextIsIncomplete)
+{
+    // A dataset's text written line by line: the comment and the literal close later.
+    EXPECT_EQ(oracle::parameterNames(QStringLiteral("select :a /* :b")), QStringList{QStringLiteral("a")});
+    EXPECT_EQ(oracle::parameterNames(QStringLiteral("select :a, 'x:b")), QStringList{QStringLiteral("a")});
 }
 
 TEST(Parameters, NameUsedTwiceTakesOneNumber)
