@@ -1,0 +1,39 @@
+// The entries the host calls. They have no error handling of their own: a failure leaves the
+// entry as a C++ exception (balanco::Error and its kind) and reaches the host.
+
+#include "module/module_application.h"
+
+#define BALANCO_ENTRY extern "C" __attribute__((visibility("default")))
+
+using balanco::ModuleApplication;
+
+namespace {
+
+// The library's load and unload: the application object lives exactly as long as the
+// library is in the host's process.
+__attribute__((constructor)) void moduleLoaded()
+{
+    ModuleApplication::load();
+}
+
+__attribute__((destructor)) void moduleUnloaded()
+{
+    ModuleApplication::unload();
+}
+
+} // namespace
+
+BALANCO_ENTRY void DBSync(void* /*unused*/, void* databaseHandle, void* /*unused*/)
+{
+    ModuleApplication::instance()->DBSync(databaseHandle);
+}
+
+BALANCO_ENTRY void ex_contagem_balanco(void* /*unused*/, unsigned char modal)
+{
+    ModuleApplication::instance()->ex_contagem_balanco(modal != 0);
+}
+
+BALANCO_ENTRY void LibExit()
+{
+    ModuleApplication::instance()->LibExit();
+}
