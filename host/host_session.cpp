@@ -4,9 +4,9 @@
 #include <stdexcept>
 #include <vector>
 
-HostSession::HostSession()
+HostSession::HostSession(const QString& conninfo)
 {
-    m_conn = PQconnectdb("");
+    m_conn = PQconnectdb(conninfo.toUtf8().constData());
     if (PQstatus(m_conn) != CONNECTION_OK) {
         const std::string message = PQerrorMessage(m_conn);
         PQfinish(m_conn);

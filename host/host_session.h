@@ -10,8 +10,9 @@ struct pg_conn;
 
 class HostSession {
 public:
-    // Connects from the standard libpq environment (PGSERVICE, PGSERVICEFILE, PGHOST, ...).
-    HostSession();
+    // Connects with the given libpq connection string, or from the standard libpq environment
+    // (PGSERVICE, PGSERVICEFILE, PGHOST, ...) when it is empty.
+    explicit HostSession(const QString& conninfo = {});
     ~HostSession();
     HostSession(const HostSession&) = delete;
     HostSession& operator=(const HostSession&) = delete;

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QMessageBox>
+#include <QPainter>
 #include <QTimer>
 #include <QWidget>
 
@@ -19,6 +20,7 @@ struct Options {
     QString open;        // "modal", "modeless" or empty
     QString screenshot;  // PNG file of the count list, then exit
     QString modulePath;
+    QString conninfo;    // empty: the standard libpq environment
 };
 
 Options parseOptions(const QApplication& app)
@@ -35,7 +37,10 @@ Options parseOptions(const QApplication& app)
     const QCommandLineOption screenshot(QStringLiteral("screenshot"),
         QStringLiteral("Abre a lista de contagens, grava a imagem em FILE (PNG) e termina."), QStringLiteral("FILE"));
     const QCommandLineOption module(QStringLiteral("module"), QStringLiteral("Caminho da biblioteca do módulo."), QStringLiteral("path"));
-    parser.addOptions({language, company, modal, modeless, screenshot, module});
+    const QCommandLineOption conninfo(QStringLiteral("conninfo"),
+        QStringLiteral("Conexão libpq (por exemplo \"service=balanco\"); sem ela, o ambiente padrão do libpq."),
+        QStringLiteral("conninfo"));
+    parser.addOptions({language, company, modal, modeless, screenshot, module, conninfo});
     parser.process(app);
 
     Options options;
@@ -46,6 +51,7 @@ Options parseOptions(const QApplication& app)
     if (parser.isSet(modeless))
         options.open = QStringLiteral("modeless");
     options.screenshot = parser.value(screenshot);
+    options.conninfo = parser.value(conninfo);
     options.modulePath = parser.isSet(module) ? parser.value(module) : ModuleLoader::defaultPath();
     return options;
 }
@@ -59,6 +65,29 @@ QWidget* countListWindow()
     return nullptr;
 }
 
+// The window as the user sees it: the offscreen platform draws no frame, so the caption bar is
+// drawn here above the window's own picture.
+QImage windowPicture(QWidget* window)
+{
+    const QPixmap content = window->grab();
+    const int captionHeight = 24;
+    QImage picture(content.width(), content.height() + captionHeight, QImage::Format_ARGB32);
+    picture.fill(QColor(0x0a, 0x24, 0x6a));
+    QPainter painter(&picture);
+    QLinearGradient caption(0, 0, picture.width(), 0);
+    caption.setColorAt(0, QColor(0x0a, 0x24, 0x6a));
+    caption.setColorAt(1, QColor(0xa6, 0xca, 0xf0));
+    painter.fillRect(0, 0, picture.width(), captionHeight, caption);
+    QFont font = window->font();
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(QRect(8, 0, picture.width() - 16, captionHeight), Qt::AlignVCenter | Qt::AlignLeft,
+                     window->windowTitle());
+    painter.drawPixmap(0, captionHeight, content);
+    return picture;
+}
+
 // Opens the list without waiting, lets it paint, writes it as a PNG and ends the program.
 int takeScreenshot(HostWindow& window, ModuleLoader& module, const QString& file)
 {
@@ -66,8 +95,7 @@ int takeScreenshot(HostWindow& window, ModuleLoader& module, const QString& file
     int status = 1;
     QTimer::singleShot(500, [&] {
         if (QWidget* list = countListWindow()) {
-            list->repaint();
-            status = list->grab().save(file, "PNG") ? 0 : 1;
+            status = windowPicture(list).save(file, "PNG") ? 0 : 1;
             if (status != 0)
                 qCritical("Não foi possível gravar %s", qPrintable(file));
         } else {
@@ -89,7 +117,7 @@ int main(int argc, char* argv[])
     const Options options = parseOptions(app);
 
     try {
-        HostSession session;
+        HostSession session(options.conninfo);
         session.selectCompany(options.company);
         session.leaveParameters({
             {QStringLiteral("LANGUAGE"), QString::number(options.language)},
