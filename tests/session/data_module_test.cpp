@@ -169,3 +169,18 @@ TEST_F(GridTextsFileTest, AnUnreadableFileIsReportedAndChangesNothing)
 }
 
 } // namespace
+
+namespace {
+
+TEST(GridTextsExampleTest, TheShippedExampleHoldsThreeLanguages)
+{
+    QFile example(QStringLiteral(BALANCO_SOURCE_DIR "/host/traducaodevexpress.example.ini"));
+    ASSERT_TRUE(example.open(QIODevice::ReadOnly));
+    const QList<GridTexts::Language> languages = GridTexts::parse(example.readAll());
+    ASSERT_EQ(languages.size(), 3);
+    EXPECT_EQ(languages.at(1).texts.value(GridTexts::NoData), QStringLiteral("<No hay datos para mostrar>"));
+    for (const GridTexts::Language& language : languages)
+        EXPECT_EQ(language.texts.size(), languages.at(0).texts.size()) << language.name.toStdString();
+}
+
+} // namespace
