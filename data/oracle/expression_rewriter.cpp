@@ -49,11 +49,6 @@ const QSet<QString>& keywordSet()
     return words;
 }
 
-bool isName(const Node& node)
-{
-    return node.is(TokenKind::QuotedName) || (node.is(TokenKind::Word) && !isKeyword(node));
-}
-
 bool isSign(const Node& node)
 {
     return node.isSymbol(QLatin1StringView("+")) || node.isSymbol(QLatin1StringView("-"));
@@ -85,16 +80,6 @@ bool startsPrimary(const Nodes& in, size_t i)
     default:
         return false;
     }
-}
-
-QString lowerAscii(const QString& text)
-{
-    QString out = text;
-    for (QChar& c : out) {
-        if (c >= u'A' && c <= u'Z')
-            c = QChar(c.unicode() + 32);
-    }
-    return out;
 }
 
 // A name as PostgreSQL sees it: unquoted names fold to lower case.
@@ -356,6 +341,11 @@ Nodes typeWithSize(const QString& name, const std::vector<Nodes>& sizes, const Q
 bool isKeyword(const Node& node)
 {
     return node.is(TokenKind::Word) && keywordSet().contains(node.token.text.toUpper());
+}
+
+bool isName(const Node& node)
+{
+    return node.is(TokenKind::QuotedName) || (node.is(TokenKind::Word) && !isKeyword(node));
 }
 
 Nodes mapColumnType(const Nodes& type)

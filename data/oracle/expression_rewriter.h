@@ -14,6 +14,8 @@ namespace balanco::oracle::detail {
 
 // Words that never start a value (clause keywords, operators written as words).
 bool isKeyword(const Node& node);
+// A quoted name, or an unquoted word that is not a keyword.
+bool isName(const Node& node);
 
 Nodes rewriteExpressions(const Nodes& level);
 

@@ -15,17 +15,6 @@ bool isSetOperator(const Node& node)
         || node.isWord(QLatin1StringView("MINUS")) || node.isWord(QLatin1StringView("EXCEPT"));
 }
 
-bool isNameNode(const Node& node)
-{
-    return node.is(TokenKind::QuotedName) || (node.is(TokenKind::Word) && !isKeyword(node));
-}
-
-// The name PostgreSQL resolves: unquoted names fold to lower case.
-QString resolvedName(const Node& node)
-{
-    return node.is(TokenKind::Word) ? node.token.text.toLower() : node.token.text;
-}
-
 bool descendsInto(const Node& group)
 {
     return !isQuery(group.children);
@@ -69,10 +58,10 @@ void collectMarkedTables(const Nodes& nodes, QSet<QString>& tables)
             collectMarkedTables(node.children, tables);
         if (!node.is(TokenKind::OuterJoinMark))
             continue;
-        if (i < 3 || !isNameNode(nodes[i - 1]) || !nodes[i - 2].isSymbol(QLatin1StringView("."))
-            || !isNameNode(nodes[i - 3]))
+        if (i < 3 || !isName(nodes[i - 1]) || !nodes[i - 2].isSymbol(QLatin1StringView("."))
+            || !isName(nodes[i - 3]))
             unsupported(QStringLiteral("(+) em coluna escrita sem o nome ou o apelido da sua tabela"));
-        tables.insert(resolvedName(nodes[i - 3]));
+        tables.insert(identifierKey(nodes[i - 3]));
     }
 }
 
@@ -83,9 +72,9 @@ void collectQualifiers(const Nodes& nodes, const QSet<QString>& entries, QSet<QS
         const Node& node = nodes[i];
         if (node.isGroup && descendsInto(node))
             collectQualifiers(node.children, entries, found);
-        if (isNameNode(node) && i + 1 < nodes.size() && nodes[i + 1].isSymbol(QLatin1StringView("."))
-            && entries.contains(resolvedName(node)))
-            found.insert(resolvedName(node));
+        if (isName(node) && i + 1 < nodes.size() && nodes[i + 1].isSymbol(QLatin1StringView("."))
+            && entries.contains(identifierKey(node)))
+            found.insert(identifierKey(node));
     }
 }
 
@@ -204,7 +193,7 @@ FromEntry parseFromEntry(const Nodes& nodes)
     if (i < nodes.size() && nodes[i].isGroup) {
         ++i;
     } else {
-        while (i < nodes.size() && isNameNode(nodes[i])) {
+        while (i < nodes.size() && isName(nodes[i])) {
             ++i;
             if (i + 1 < nodes.size() && nodes[i].isSymbol(QLatin1StringView(".")))
                 ++i;
@@ -214,11 +203,11 @@ FromEntry parseFromEntry(const Nodes& nodes)
     }
     if (i == 0)
         unsupported(QStringLiteral("(+) com uma tabela do FROM escrita desta forma"));
-    QString key = nodes[i - 1].isGroup ? QString() : resolvedName(nodes[i - 1]);
+    QString key = nodes[i - 1].isGroup ? QString() : identifierKey(nodes[i - 1]);
     if (i < nodes.size() && nodes[i].isWord(QLatin1StringView("AS")))
         ++i;
-    if (i < nodes.size() && isNameNode(nodes[i]))
-        key = resolvedName(nodes[i++]);
+    if (i < nodes.size() && isName(nodes[i]))
+        key = identifierKey(nodes[i++]);
     if (i != nodes.size())
         unsupported(QStringLiteral("(+) junto com JOIN na mesma consulta"));
     return FromEntry{nodes, key};
@@ -358,16 +347,11 @@ Nodes aliasDerivedTables(const Nodes& fromNodes, RewriteContext& context)
         if (!node.isGroup || !startsEntry || !isQuery(node.children))
             continue;
         const bool hasAlias = i + 1 < fromNodes.size()
-                           && (isNameNode(fromNodes[i + 1]) || fromNodes[i + 1].isWord(QLatin1StringView("AS")));
+                           && (isName(fromNodes[i + 1]) || fromNodes[i + 1].isWord(QLatin1StringView("AS")));
         if (!hasAlias)
             out.push_back(word(QStringLiteral("ora_dt%1").arg(++context.derivedTables)));
     }
     return out;
-}
-
-Nodes slice(const Nodes& nodes, size_t begin, size_t end)
-{
-    return Nodes(nodes.begin() + std::min(begin, nodes.size()), nodes.begin() + std::min(end, nodes.size()));
 }
 
 void append(Nodes& out, const Nodes& part)

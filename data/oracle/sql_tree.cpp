@@ -95,6 +95,31 @@ Nodes withLead(Nodes nodes, const QString& lead)
     return nodes;
 }
 
+Nodes slice(const Nodes& nodes, size_t begin, size_t end)
+{
+    end = std::min(end, nodes.size());
+    begin = std::min(begin, end);
+    return Nodes(nodes.begin() + begin, nodes.begin() + end);
+}
+
+QString lowerAscii(const QString& text)
+{
+    QString out = text;
+    for (QChar& c : out) {
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + 32);
+    }
+    return out;
+}
+
+QString identifierKey(const Node& node)
+{
+    const QString& text = node.token.text;
+    if (node.is(TokenKind::QuotedName))
+        return text.mid(1, text.size() - 2).replace(QLatin1StringView("\"\""), QLatin1StringView("\""));
+    return lowerAscii(text);
+}
+
 std::vector<Nodes> splitOnCommas(const Nodes& nodes)
 {
     std::vector<Nodes> parts(1);

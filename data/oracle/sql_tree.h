@@ -40,6 +40,14 @@ void appendSpaced(Nodes& out, Nodes part);
 QString leadOf(const Nodes& nodes);
 Nodes withLead(Nodes nodes, const QString& lead);
 
+// The nodes from `begin` up to, not including, `end` (both clamped to the list).
+Nodes slice(const Nodes& nodes, size_t begin, size_t end = size_t(-1));
+
+// A-Z in lower case, other letters as they are: how PostgreSQL folds an unquoted name.
+QString lowerAscii(const QString& text);
+// The name an identifier stands for, to compare names: quotes removed, unquoted names folded.
+QString identifierKey(const Node& node);
+
 // The parts of a list separated by top-level commas (the arguments of a call).
 std::vector<Nodes> splitOnCommas(const Nodes& nodes);
 Nodes joinWithCommas(const std::vector<Nodes>& parts);

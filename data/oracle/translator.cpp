@@ -22,10 +22,7 @@ void foldQuotedCapitals(QList<Token>& tokens)
     for (Token& token : tokens) {
         if (token.kind != TokenKind::QuotedName || token.text != token.text.toUpper())
             continue;
-        for (QChar& c : token.text) {
-            if (c >= u'A' && c <= u'Z')
-                c = QChar(c.unicode() + 32);
-        }
+        token.text = lowerAscii(token.text);
     }
 }
 
@@ -52,16 +49,10 @@ void rejectUntranslated(const Nodes& nodes)
         [](const Node&) { return true; });
 }
 
-bool isNameNode(const Node& node)
+// Any identifier, keywords included (a role or a procedure may be named like one).
+bool isIdentifier(const Node& node)
 {
     return node.is(TokenKind::Word) || node.is(TokenKind::QuotedName);
-}
-
-Nodes slice(const Nodes& nodes, size_t begin, size_t end = size_t(-1))
-{
-    end = std::min(end, nodes.size());
-    begin = std::min(begin, end);
-    return Nodes(nodes.begin() + begin, nodes.begin() + end);
 }
 
 size_t findTopLevel(const Nodes& nodes, size_t from, QLatin1StringView upperWord)
@@ -101,14 +92,13 @@ public:
         } else {
             if (nodes.back().isSymbol(QLatin1StringView(";")))
                 nodes.pop_back();
+            if (nodes.empty())
+                throw Error(QStringLiteral("Comando SQL vazio"));
             for (const Node& node : nodes) {
                 if (node.isSymbol(QLatin1StringView(";")))
                     unsupported(QStringLiteral("vários comandos num só texto (use um bloco BEGIN … END;)"));
             }
-            bool returnsRows = false;
-            if (std::optional<Nodes> statement = translateStatement(nodes, returnsRows))
-                steps.push_back(*statement);
-            translation.returnsRows = returnsRows && steps.size() == 1;
+            steps.push_back(translateStatement(nodes, translation.returnsRows));
         }
         Renderer renderer;
         for (const Nodes& step : steps) {
@@ -120,8 +110,8 @@ public:
     }
 
 private:
-    // One statement; nothing when the statement needs nothing sent.
-    std::optional<Nodes> translateStatement(const Nodes& nodes, bool& returnsRows)
+    // One statement (not a block).
+    Nodes translateStatement(const Nodes& nodes, bool& returnsRows)
     {
         const Node& first = nodes.front();
         if (isQuery(nodes)) {
@@ -267,7 +257,7 @@ private:
     {
         if (nodes.size() < 2 || !nodes[1].isWord(QLatin1StringView("ROLE")))
             unsupported(QStringLiteral("SET %1").arg(nodes.size() > 1 ? upperText(nodes[1]) : QString()));
-        if (nodes.size() < 3 || !isNameNode(nodes[2]))
+        if (nodes.size() < 3 || !isIdentifier(nodes[2]))
             unsupported(QStringLiteral("SET ROLE sem o nome do papel"));
         if (nodes[2].isWord(QLatin1StringView("ALL")))
             unsupported(QStringLiteral("SET ROLE ALL"));
@@ -334,7 +324,7 @@ private:
     Nodes translateCall(const Nodes& piece)
     {
         size_t i = 0;
-        while (i < piece.size() && isNameNode(piece[i])) {
+        while (i < piece.size() && isIdentifier(piece[i])) {
             ++i;
             if (i < piece.size() && piece[i].isSymbol(QLatin1StringView(".")))
                 ++i;

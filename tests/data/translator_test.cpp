@@ -388,7 +388,8 @@ INSTANTIATE_TEST_SUITE_P(Unsupported, RefusalCase, testing::Values(
     Refusal{"DecodeWithTwoArguments", "select decode(a, 1) from t", "DECODE"},
     Refusal{"UnterminatedString", "select 'abc from t", "sem fim"},
     Refusal{"UnbalancedParentheses", "select (1 from t", "parêntese"},
-    Refusal{"Empty", "  /* nothing */ ", "vazio"}), refusalName);
+    Refusal{"Empty", "  /* nothing */ ", "vazio"},
+    Refusal{"OnlyASemicolon", " ; ", "vazio"}), refusalName);
 
 // --- redaction --------------------------------------------------------------------------
 
