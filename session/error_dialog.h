@@ -1,16 +1,48 @@
 #pragma once
-// The error dialog: every error that escapes a screen's handler ends here.
+// The error dialog: every error that escapes a screen's handler ends here. It asks the
+// database for the user's message, shows it, and lets the user copy the technical text.
+// Errors of the online accounting ("CTB_ONLINE") are shown as the list of accounting
+// inconsistencies instead.
 
 #include <QDialog>
 #include <exception>
+
+class QPlainTextEdit;
+class QLabel;
+class QToolButton;
+
+namespace balanco {
+class PopupMenu;
+}
 
 class TF_Erro : public QDialog {
     Q_OBJECT
 public:
     explicit TF_Erro(QWidget* parent = nullptr);
 
-    // The handler of every error that escapes a screen (installed by DBSync).
+    // The handler of every error that escapes a screen (installed by DBSync). Never throws
+    // for an ordinary error; the accounting path passes on a failure after cleaning up.
     void Translate(const std::exception& error);
+
+    QLabel* Image1 = nullptr;
+    QLabel* Image2 = nullptr;
+    QPlainTextEdit* Memo1 = nullptr;
+    QToolButton* SpeedButton1 = nullptr;
+    balanco::PopupMenu* PopupMenu1 = nullptr;
+
+    // The raw text of the error being shown.
+    QString technicalMessage() const { return sMensagemTecnica; }
+
+public slots:
+    void SpeedButton1Click();
+    void Copiarinformaestcnicas1Click();
+
+private:
+    void showTranslated(const QString& rawText);
+    QString userMessageFor(const QString& rawText);
+    void handleAccountingError();
+
+    QString sMensagemTecnica;
 };
 
 // The module's error dialog; set at load, cleared by LibExit.

@@ -1,0 +1,155 @@
+// The error dialog: the database's message for the user, the technical text on the
+// clipboard, the accounting path, and the dialog's own failures kept inside it.
+
+#include "data/connection.h"
+#include "data/errors.h"
+#include "data/query.h"
+#include "data/statement_log.h"
+#include "session/error_dialog.h"
+#include "session/inconsistency_screen.h"
+#include "tests/support/test_database.h"
+#include "ui/scripteddialogs.h"
+#include "ui/system.h"
+
+#include <QDir>
+#include <QPlainTextEdit>
+#include <gtest/gtest.h>
+
+using namespace balanco;
+using balanco::test::TestDatabase;
+
+namespace {
+
+class ErrorDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override { TestDatabase::shared().attachDataBase(); }
+
+    static void setCompany(int company)
+    {
+        Query query;
+        query.sql().setLines({QStringLiteral("BEGIN ZELTA.PKG_ZELTA.SET_EMPRESA(:empresa); END;")});
+        query.setParamAsFloat(QStringLiteral("empresa"), company);
+        query.execSql();
+    }
+
+    // Shows an error and returns what the dialog showed.
+    QString show(const std::exception& error)
+    {
+        ScriptedDialogs dialogs;
+        QString shown;
+        dialogs.onModal([&](QWidget* screen) {
+            shown = dialog.Memo1->toPlainText();
+            screen->grab().save(QDir::tempPath() + QStringLiteral("/balanco_error_dialog.png"));
+            screen->close();
+        });
+        dialog.Translate(error);
+        return shown;
+    }
+
+    TF_Erro dialog;
+};
+
+TEST_F(ErrorDialogTest, ShowsTheDatabasesMessageAndKeepsTheRawText)
+{
+    const QString raw = QStringLiteral("duplicate key value violates unique constraint \"balanco_pkey\"\nDETAIL:  Key exists.");
+    StatementLog::instance().setEnabled(true);
+    StatementLog::instance().clear();
+    const QString shown = show(Error(raw));
+    const QList<StatementLogEntry> entries = StatementLog::instance().entries();
+    StatementLog::instance().setEnabled(false);
+
+    ASSERT_EQ(entries.size(), 1);
+    ASSERT_EQ(entries.at(0).params.size(), 1);
+    EXPECT_EQ(values::asString(entries.at(0).params.at(0).value), raw) << "passed whole, line breaks included";
+    EXPECT_FALSE(shown.isEmpty());
+    EXPECT_NE(shown, raw);
+    EXPECT_EQ(dialog.technicalMessage(), raw);
+}
+
+TEST_F(ErrorDialogTest, CopiesTheTechnicalInformationInItsLayout)
+{
+    SystemOverride system;
+    system.usePrivateClipboard();
+    show(Error(QStringLiteral("texto técnico")));
+    dialog.Memo1->setPlainText(QStringLiteral("Primeira linha\nSegunda linha"));
+    dialog.Copiarinformaestcnicas1Click();
+    EXPECT_EQ(System::clipboardText(), QString::fromUtf8("****** Mensagem Exibida ******\n"
+                                                         "Primeira linha\n"
+                                                         "Segunda linha\n"
+                                                         "\n"
+                                                         "\n"
+                                                         "****** Mensagem Técnica ******\n"
+                                                         "texto técnico\n"));
+}
+
+TEST_F(ErrorDialogTest, AFailingTranslationShowsTheRawText)
+{
+    // A session on a database without the error package: the translation itself fails.
+    balanco::test::PgConnection foreign(QStringLiteral("service=balanco_admin"));
+    Connection* database = Connection::named(QStringLiteral("Data_Base"));
+    database->close();
+    database->attach(foreign.get());
+    EXPECT_EQ(show(Error(QStringLiteral("conexão perdida"))), QString::fromUtf8("conexão perdida"));
+    database->close();
+}
+
+TEST_F(ErrorDialogTest, TheSilentAbortShowsNothing)
+{
+    ScriptedDialogs dialogs;
+    dialog.Translate(Abort());
+    EXPECT_TRUE(dialogs.requests().isEmpty());
+}
+
+TEST_F(ErrorDialogTest, TheMarkerInLowerCaseTakesTheOrdinaryPath)
+{
+    EXPECT_FALSE(show(Error(QStringLiteral("ctb_online: recusado"))).isEmpty());
+}
+
+TEST_F(ErrorDialogTest, AnAccountingErrorWithNothingRecordedShowsNothingButRunsBothBlocks)
+{
+    setCompany(2);
+    ScriptedDialogs dialogs;
+    StatementLog::instance().setEnabled(true);
+    StatementLog::instance().clear();
+    dialog.Translate(Error(QStringLiteral("ORA-20900: CTB_ONLINE - recusado")));
+    const QList<StatementLogEntry> entries = StatementLog::instance().entries();
+    StatementLog::instance().setEnabled(false);
+    setCompany(1);
+
+    EXPECT_TRUE(dialogs.requests().isEmpty());
+    QStringList texts;
+    for (const StatementLogEntry& entry : entries)
+        texts << entry.original;
+    EXPECT_TRUE(texts.contains(QStringLiteral("BEGIN  ZELTA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;END;")));
+    EXPECT_TRUE(texts.contains(QStringLiteral(
+        "BEGIN  ZELTA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;  DELETE ZELTA_FIS.INCONSISTENCIA_CONTABILIZACAO;END;")));
+}
+
+TEST_F(ErrorDialogTest, AnAccountingErrorShowsTheInconsistenciesAndClearsThem)
+{
+    // A pending count in a warehouse without an accounting account of the current company.
+    TestDatabase::shared().connectAsAdmin().exec(QStringLiteral(
+        "update zelta_mat.almoxarifado set conta_contabil = null "
+        " where codigo_almoxarifado = (select min(b.codigo_almoxarifado) "
+        "                                from zelta_mat.balanco b "
+        "                                join zelta_mat.almoxarifado a on a.codigo_almoxarifado = b.codigo_almoxarifado "
+        "                               where b.situacao in (0, 1) and b.atualiza_estoque = 1 and a.codigo_empresa = 1);"));
+    setCompany(1);
+    ScriptedDialogs dialogs;
+    int rowsShown = 0;
+    dialogs.onModal([&](QWidget* screen) {
+        auto* inconsistencies = qobject_cast<TF_ProcessarContabilizacaoInconsistencia*>(screen);
+        ASSERT_NE(inconsistencies, nullptr);
+        rowsShown = inconsistencies->Q_Inconsistencia->recordCount();
+        screen->close();
+    });
+    dialog.Translate(Error(QStringLiteral("CTB_ONLINE - recusado")));
+    EXPECT_GT(rowsShown, 0);
+
+    Query left;
+    left.sql().setLines({QStringLiteral("select count(*) q from zelta_fis.inconsistencia_contabilizacao")});
+    left.open();
+    EXPECT_EQ(left.fieldByName(QStringLiteral("Q"))->asInteger(), 0);
+}
+
+} // namespace
