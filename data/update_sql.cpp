@@ -25,46 +25,42 @@ QString kindName(UpdateSql::Kind kind)
     return {};
 }
 
-bool isBlank(const QStringList& lines)
-{
-    for (const QString& line : lines) {
-        if (!line.trimmed().isEmpty())
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
-UpdateSql::UpdateSql(QObject* parent) : QObject(parent) {}
+UpdateSql::UpdateSql(QObject* parent)
+    : QObject(parent),
+      m_statements{Statement([this] { parse(m_statements[0]); }),
+                   Statement([this] { parse(m_statements[1]); }),
+                   Statement([this] { parse(m_statements[2]); })}
+{
+    static_assert(int(Kind::Modify) == 0 && int(Kind::Insert) == 1 && int(Kind::Delete) == 2);
+}
 
-QStringList UpdateSql::sql(Kind kind) const
+SqlLines& UpdateSql::sql(Kind kind)
 {
     return statement(kind).lines;
 }
 
-void UpdateSql::setSql(Kind kind, const QStringList& lines)
+const SqlLines& UpdateSql::sql(Kind kind) const
 {
-    Statement& target = m_statements[int(kind)];
-    target.lines = lines;
-    target.parameterNames = oracle::parameterNames(lines.join(QLatin1Char('\n')));
+    return statement(kind).lines;
 }
 
-const UpdateSql::Statement& UpdateSql::statement(Kind kind) const
+void UpdateSql::parse(Statement& statement)
 {
-    return m_statements[int(kind)];
+    statement.parameterNames = oracle::parameterNames(statement.lines.text());
 }
 
 void UpdateSql::apply(Kind kind, const Query& query, const QVector<Value>& current,
                       const QVector<Value>& old) const
 {
     const Statement& st = statement(kind);
-    if (isBlank(st.lines)) {
+    if (st.lines.isBlank()) {
         throw Error(QStringLiteral("Não há comando de %1 em %2.")
                         .arg(kindName(kind), objectName().isEmpty() ? query.objectName() : objectName()));
     }
     const QList<Param> params = paramsFor(st, query, current, old);
-    const ResultSet result = query.connection()->run(st.lines.join(QLatin1Char('\n')), params);
+    const ResultSet result = query.connection()->run(st.lines.text(), params);
     // A key that matches no row means the row was changed or removed by someone else since it
     // was read; more than one row means the statement's condition is not a key. Either way the
     // change must not be taken as done.

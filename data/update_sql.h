@@ -4,10 +4,12 @@
 // columns: ":NAME" takes the row's current value, ":OLD_NAME" the value as read from the
 // database. A statement may be replaced at any time between operations.
 
+#include "data/sql_lines.h"
 #include "data/value.h"
 
 #include <QObject>
 #include <QStringList>
+#include <functional>
 
 namespace balanco {
 
@@ -21,15 +23,15 @@ public:
 
     explicit UpdateSql(QObject* parent = nullptr);
 
-    QStringList sql(Kind kind) const;
-    void setSql(Kind kind, const QStringList& lines);
-
-    QStringList modifySql() const { return sql(Kind::Modify); }
-    void setModifySql(const QStringList& lines) { setSql(Kind::Modify, lines); }
-    QStringList insertSql() const { return sql(Kind::Insert); }
-    void setInsertSql(const QStringList& lines) { setSql(Kind::Insert, lines); }
-    QStringList deleteSql() const { return sql(Kind::Delete); }
-    void setDeleteSql(const QStringList& lines) { setSql(Kind::Delete, lines); }
+    // Each statement as lines, edited like a query's text.
+    SqlLines& sql(Kind kind);
+    const SqlLines& sql(Kind kind) const;
+    SqlLines& modifySql() { return sql(Kind::Modify); }
+    SqlLines& insertSql() { return sql(Kind::Insert); }
+    SqlLines& deleteSql() { return sql(Kind::Delete); }
+    const SqlLines& modifySql() const { return sql(Kind::Modify); }
+    const SqlLines& insertSql() const { return sql(Kind::Insert); }
+    const SqlLines& deleteSql() const { return sql(Kind::Delete); }
 
     // Runs the statement of that kind for one row of the query, on the query's connection.
     // `old` is empty for a row that was never read (its OLD_ parameters bind null).
@@ -40,13 +42,17 @@ public:
 
 private:
     struct Statement {
-        QStringList lines;
-        QStringList parameterNames;
+        explicit Statement(std::function<void()> changed) : lines(std::move(changed)) {}
+        SqlLines lines;
+        QStringList parameterNames;  // parsed again whenever the lines change
     };
-    const Statement& statement(Kind kind) const;
+    Statement& statement(Kind kind) { return m_statements[int(kind)]; }
+    const Statement& statement(Kind kind) const { return m_statements[int(kind)]; }
+    static void parse(Statement& statement);
     QList<Param> paramsFor(const Statement& statement, const Query& query,
                            const QVector<Value>& current, const QVector<Value>& old) const;
 
+    // Indexed by Kind.
     Statement m_statements[3];
 };
 
