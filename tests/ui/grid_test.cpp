@@ -1,0 +1,330 @@
+// The data grid, its model and its footer on a real window over a table of the test's own
+// with 10,000 rows: columns and formats, the current row both ways, the signals, and that
+// only the cells in view are ever formatted.
+
+#include "data/field.h"
+#include "data/query.h"
+#include "tests/support/test_database.h"
+#include "ui/datagrid.h"
+#include "ui/datasource.h"
+#include "ui/enterkeyrule.h"
+#include "ui/gridfooter.h"
+#include "ui/scripteddialogs.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+using namespace balanco;
+using balanco::test::TestDatabase;
+
+void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+
+namespace {
+
+constexpr int kRows = 10000;
+
+// A model that counts the cells it is asked to show.
+class CountingModel : public QueryModel {
+public:
+    using QueryModel::QueryModel;
+    mutable int cellsShown = 0;
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role == Qt::DisplayRole)
+            ++cellsShown;
+        return QueryModel::data(index, role);
+    }
+};
+
+class Form : public QWidget {
+public:
+    Form()
+    {
+        setObjectName("F_Teste");
+        query = new Query(this);
+        query->setObjectName("Q_Grade");
+        query->sql().setLines({"SELECT ID, NOME, QUANTIDADE, VALOR, DATA",
+                               "  FROM DUI_GRADE",
+                               " WHERE ID <= :ULTIMO",
+                               " ORDER BY ID"});
+        query->setCachedUpdates(true);
+        source = new DataSource("DS_Grade", this);
+        source->setDataSet(query);
+
+        auto* layout = new QVBoxLayout(this);
+        layout->setSpacing(0);
+        grid = new DataGrid("cxGrid1", this);
+        model = new CountingModel;
+        grid->setQueryModel(model);
+        grid->setDataSource(source);
+        layout->addWidget(grid);
+        footer = new GridFooter(grid, this);
+        layout->addWidget(footer);
+        resize(500, 300);
+    }
+
+    void addColumns()
+    {
+        grid->addColumn("ID", "Código", 76)->setTitleAlignment(Qt::AlignCenter);
+        grid->addColumn("NOME", "Nome", 181);
+        grid->addColumn("QUANTIDADE", "Quantidade", 90)->setDisplayFormat(",0.000");
+        grid->addColumn("VALOR", "Valor", 66)->setVisible(false);
+        grid->addColumn("DATA", "Data");
+    }
+
+    void open(int lastRow)
+    {
+        query->close();
+        query->setParamAsFloat("ULTIMO", lastRow);
+        query->open();
+    }
+
+    void showActive()
+    {
+        show();
+        QApplication::setActiveWindow(this);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(this));
+    }
+
+    QString cell(int row, int column) const { return model->index(row, column).data().toString(); }
+    QPoint centreOf(int row, int column) const { return grid->visualRect(model->index(row, column)).center(); }
+
+    Query* query;
+    DataSource* source;
+    DataGrid* grid;
+    CountingModel* model;
+    GridFooter* footer;
+};
+
+class Grid : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        TestDatabase::shared().connectAsAdmin().exec(QString(
+            "drop table if exists public.dui_grade;"
+            "create table public.dui_grade (id numeric(8) primary key, nome varchar(40),"
+            "  quantidade numeric, valor numeric, data timestamp(0));"
+            "insert into public.dui_grade"
+            "  select n, 'Item ' || n, n * 1234.5, n * 0.1234567, date '2024-01-01' + n"
+            "    from generate_series(1, %1) n;"
+            "grant select on public.dui_grade to zelta_user;").arg(kRows));
+    }
+
+    void SetUp() override
+    {
+        TestDatabase::shared().attachDataBase();
+        form = std::make_unique<Form>();
+    }
+
+    std::unique_ptr<Form> form;
+    ScriptedDialogs dialogs;
+};
+
+TEST_F(Grid, ColumnsShowTitlesWidthsAndBrazilianFormats)
+{
+    form->addColumns();
+    form->open(5);
+    form->query->fieldByName("VALOR")->setDisplayFormat(",0.000000");  // no format of its own
+    form->showActive();
+
+    const QueryModel* model = form->model;
+    EXPECT_EQ(model->headerData(0, Qt::Horizontal).toString(), QString::fromUtf8("Código"));
+    EXPECT_EQ(model->headerData(0, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>(), Qt::AlignCenter);
+    EXPECT_EQ(model->headerData(2, Qt::Horizontal).toString(), "Quantidade");
+    EXPECT_EQ(form->grid->columnWidth(0), 76);
+    EXPECT_EQ(form->grid->columnWidth(1), 181);
+    EXPECT_EQ(form->grid->columnWidth(4), DataGrid::kDefaultColumnWidth);
+    EXPECT_TRUE(form->grid->isColumnHidden(3));
+
+    EXPECT_EQ(form->cell(0, 0), "1");
+    EXPECT_EQ(form->cell(0, 2), "1.234,500");
+    EXPECT_EQ(form->cell(1, 2), "2.469,000");
+    EXPECT_EQ(form->cell(0, 3), "0,123457");
+    EXPECT_EQ(form->cell(0, 4), "02/01/2024");
+    const auto alignment = [&](int column) {
+        return model->index(0, column).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHorizontal_Mask;
+    };
+    EXPECT_EQ(alignment(2), Qt::AlignRight);  // numbers
+    EXPECT_EQ(alignment(1), Qt::AlignLeft);
+
+    // The layout survives the query opening again, a width the user dragged included.
+    form->grid->horizontalHeader()->resizeSection(1, 200);
+    form->open(5);
+    EXPECT_EQ(form->grid->columnWidth(0), 76);
+    EXPECT_EQ(form->grid->columnWidth(1), 200);
+    EXPECT_TRUE(form->grid->isColumnHidden(3));
+
+    // A column shown later, as a screen does for one state.
+    form->grid->columnOfField("valor")->setVisible(true);
+    EXPECT_FALSE(form->grid->isColumnHidden(3));
+    EXPECT_EQ(form->grid->columnWidth(3), 66);
+}
+
+TEST_F(Grid, WithoutColumnsEveryFieldIsShown)
+{
+    form->open(2);
+    EXPECT_EQ(form->model->columnCount(), 5);
+    EXPECT_EQ(form->model->headerData(1, Qt::Horizontal).toString(), "NOME");
+    EXPECT_EQ(form->cell(1, 1), "Item 2");
+}
+
+TEST_F(Grid, CurrentRowIsTheQuerysRowBothWays)
+{
+    form->addColumns();
+    form->open(50);
+    form->showActive();
+    EXPECT_EQ(form->grid->currentIndex().row(), 0);
+
+    form->query->moveTo(30);
+    EXPECT_EQ(form->grid->currentIndex().row(), 30);
+    EXPECT_TRUE(form->grid->selectionModel()->isRowSelected(30, {}));
+
+    form->query->first();
+    QTest::mouseClick(form->grid->viewport(), Qt::LeftButton, {}, form->centreOf(2, 1));
+    EXPECT_EQ(form->query->currentRow(), 2);
+    form->grid->setFocus();
+    QTest::keyClick(form->grid, Qt::Key_Down);
+    EXPECT_EQ(form->query->currentRow(), 3);
+
+    // Enter steps to the next column and leaves the row, and so the query, where it is.
+    EnterKeyRule::install(form.get(), EnterKeyRule::Variant::SingleForm);
+    const int column = form->grid->currentIndex().column();
+    QTest::keyClick(form->grid, Qt::Key_Return);
+    EXPECT_NE(form->grid->currentIndex().column(), column);
+    EXPECT_EQ(form->query->currentRow(), 3);
+}
+
+TEST_F(Grid, LeavingANewRowThatWasNotTypedInRemovesIt)
+{
+    form->addColumns();
+    form->open(5);
+    form->showActive();
+    form->query->append();
+    EXPECT_EQ(form->model->rowCount(), 6);
+    EXPECT_EQ(form->grid->currentIndex().row(), 5);
+
+    QTest::mouseClick(form->grid->viewport(), Qt::LeftButton, {}, form->centreOf(1, 1));
+
+    EXPECT_EQ(form->model->rowCount(), 5);
+    EXPECT_EQ(form->query->currentRow(), 1);
+    EXPECT_EQ(form->grid->currentIndex().row(), 1);
+}
+
+TEST_F(Grid, TitleClickAndDoubleClickAreSignalledAndCellsNeverEdit)
+{
+    form->addColumns();
+    form->open(5);
+    form->showActive();
+    QSignalSpy titles(form->grid, &DataGrid::titleClicked);
+    QSignalSpy doubleClicks(form->grid, &DataGrid::gridDoubleClicked);
+
+    QHeaderView* header = form->grid->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(2) + 10, header->height() / 2));
+    ASSERT_EQ(titles.size(), 1);
+    EXPECT_EQ(titles[0][0].toString(), "QUANTIDADE");
+
+    QTest::mouseDClick(form->grid->viewport(), Qt::LeftButton, {}, form->centreOf(3, 1));
+    EXPECT_EQ(doubleClicks.size(), 1);
+    EXPECT_EQ(form->query->currentRow(), 3);
+
+    form->grid->setFocus();
+    QTest::keyClick(form->grid, Qt::Key_F2);
+    QTest::keyClicks(form->grid, "x");
+    EXPECT_EQ(form->grid->findChild<QLineEdit*>(), nullptr);  // no cell editor opened
+    EXPECT_FALSE(form->model->flags(form->model->index(3, 1)) & Qt::ItemIsEditable);
+    EXPECT_EQ(form->query->state(), Query::State::Browse);
+
+    // An empty grid takes the double click too (the list screens start a new row then).
+    form->open(0);
+    QTest::mouseDClick(form->grid->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_EQ(doubleClicks.size(), 2);
+}
+
+TEST_F(Grid, OnlyTheCellsInViewAreFormatted)
+{
+    form->addColumns();
+    form->grid->setFixedHeight(form->grid->horizontalHeader()->sizeHint().height()
+                               + 20 * form->grid->verticalHeader()->defaultSectionSize() + 4);
+    form->showActive();
+    form->model->cellsShown = 0;
+
+    form->open(kRows);
+    QApplication::processEvents();
+    EXPECT_GT(form->model->cellsShown, 0);
+    EXPECT_LT(form->model->cellsShown, 1000);  // 20-odd rows of 4 columns, a few paints
+
+    form->model->cellsShown = 0;
+    form->query->last();
+    QApplication::processEvents();
+    EXPECT_EQ(form->grid->currentIndex().row(), kRows - 1);
+    EXPECT_LT(form->model->cellsShown, 1000);
+    EXPECT_EQ(form->cell(kRows - 1, 2), "12.345.000,000");
+}
+
+TEST_F(Grid, RowsAndFooterFollowInsertsEditsAndDeletes)
+{
+    form->addColumns();
+    form->footer->addCountSummary("ID", "Total:,0");
+    form->open(5);
+    EXPECT_EQ(form->footer->summaryText("ID"), "Total:5");
+    EXPECT_EQ(form->footer->summaryText("NOME"), "");
+
+    form->query->append();
+    form->query->fieldByName("ID")->setAsFloat(99999);
+    form->query->fieldByName("NOME")->setAsString("Novo");
+    form->query->post();
+    EXPECT_EQ(form->model->rowCount(), 6);
+    EXPECT_EQ(form->cell(5, 1), "Novo");
+    EXPECT_EQ(form->footer->summaryText("ID"), "Total:6");
+
+    form->query->first();
+    form->query->edit();
+    form->query->fieldByName("QUANTIDADE")->setAsFloat(0.5);
+    EXPECT_EQ(form->cell(0, 2), "0,500");
+    form->query->cancel();
+    EXPECT_EQ(form->cell(0, 2), "1.234,500");
+
+    form->query->remove();
+    EXPECT_EQ(form->cell(0, 1), "Item 2");
+    EXPECT_EQ(form->footer->summaryText("ID"), "Total:5");
+
+    form->query->cancelUpdates();
+    EXPECT_EQ(form->cell(0, 1), "Item 1");
+    EXPECT_EQ(form->footer->summaryText("ID"), "Total:5");
+
+    form->open(kRows);
+    EXPECT_EQ(form->footer->summaryText("ID"), "Total:10.000");
+    form->query->close();
+    EXPECT_EQ(form->footer->summaryText("ID"), "Total:0");
+}
+
+TEST_F(Grid, FittedColumnsShareTheWidthInProportion)
+{
+    form->grid->addColumn("ID", "Código", 100);
+    form->grid->addColumn("NOME", "Nome", 200);
+    form->grid->addColumn("VALOR", "Valor", 50)->setVisible(false);
+    form->grid->addColumn("QUANTIDADE", "Quantidade", 100);
+    form->grid->setFitColumnsToWidth(true);
+    form->open(3);
+    form->showActive();
+
+    const int available = form->grid->viewport()->width();
+    const DataGrid* grid = form->grid;
+    EXPECT_EQ(grid->columnWidth(0) + grid->columnWidth(1) + grid->columnWidth(3), available);
+    EXPECT_NEAR(grid->columnWidth(1), 2 * grid->columnWidth(0), 2);
+    EXPECT_NEAR(grid->columnWidth(3), grid->columnWidth(0), 2);
+
+    form->resize(form->width() + 100, form->height());
+    QApplication::processEvents();
+    EXPECT_EQ(grid->columnWidth(0) + grid->columnWidth(1) + grid->columnWidth(3), grid->viewport()->width());
+    EXPECT_GT(grid->viewport()->width(), available);
+}
+
+} // namespace

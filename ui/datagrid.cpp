@@ -1,0 +1,236 @@
+#include "ui/datagrid.h"
+
+#include "ui/datasource.h"
+#include "ui/gridtexts.h"
+#include "ui/guard.h"
+
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScopedValueRollback>
+
+namespace balanco {
+
+namespace {
+// The shade of odd rows.
+const QColor kShadedRow{236, 236, 236};
+// Space between the top of the rows area and the "no data" text.
+constexpr int kNoDataMargin = 8;
+}
+
+DataGrid::DataGrid(const QString& name, QWidget* parent) : QTableView(parent)
+{
+    setObjectName(name);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setWordWrap(false);
+    verticalHeader()->hide();
+    fitRowHeightToFont();
+
+    QHeaderView* titles = horizontalHeader();
+    titles->setDefaultSectionSize(kDefaultColumnWidth);
+    titles->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    titles->setSectionsClickable(true);
+    titles->setHighlightSections(false);
+    connect(titles, &QHeaderView::sectionClicked, this,
+            [this](int column) { emit titleClicked(m_model->fieldNameAt(column)); });
+    // A width the user drags stays with the column when the query opens again.
+    connect(titles, &QHeaderView::sectionResized, this, [this](int column, int, int width) {
+        GridColumn* own = m_model->column(column);
+        if (own && !m_applyingLayout && !m_fitColumns && width > 0)
+            own->setWidth(width);
+    });
+
+    setQueryModel(new QueryModel(this));
+}
+
+void DataGrid::setDataSource(DataSource* dataSource)
+{
+    if (m_dataSource)
+        disconnect(m_dataSource, nullptr, this, nullptr);
+    m_dataSource = dataSource;
+    if (dataSource)
+        connect(dataSource, &DataSource::dataSetChanged, this, &DataGrid::followDataSet);
+    followDataSet();
+}
+
+void DataGrid::setQueryModel(QueryModel* model)
+{
+    QueryModel* previous = m_model;
+    QItemSelectionModel* previousSelection = selectionModel();
+    model->setParent(this);
+    model->setQuery(previous ? previous->query() : nullptr);
+    m_model = model;
+    setModel(model);
+    delete previousSelection;
+    delete previous;
+
+    connect(model, &QueryModel::columnsChanged, this, &DataGrid::applyColumnLayout);
+    // The titles forget their widths when the rows are replaced.
+    connect(model, &QAbstractItemModel::modelReset, this, &DataGrid::applyColumnLayout);
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, &DataGrid::moveQueryTo);
+    applyColumnLayout();
+    selectQueryRow();
+}
+
+GridColumn* DataGrid::addColumn(const QString& fieldName, const QString& title, int width)
+{
+    GridColumn* column = m_model->addColumn(fieldName, title);
+    column->setWidth(width);
+    return column;
+}
+
+GridColumn* DataGrid::columnOfField(const QString& fieldName) const
+{
+    for (GridColumn* column : columns()) {
+        if (column->fieldName().compare(fieldName, Qt::CaseInsensitive) == 0)
+            return column;
+    }
+    return nullptr;
+}
+
+void DataGrid::setOddRowsShaded(bool shaded)
+{
+    QPalette shades = palette();
+    shades.setColor(QPalette::AlternateBase, kShadedRow);
+    setPalette(shades);
+    setAlternatingRowColors(shaded);
+}
+
+void DataGrid::setFitColumnsToWidth(bool fit)
+{
+    m_fitColumns = fit;
+    setHorizontalScrollBarPolicy(fit ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    applyColumnLayout();
+}
+
+void DataGrid::followDataSet()
+{
+    disconnect(m_queryRowConnection);
+    Query* query = m_dataSource ? m_dataSource->dataSet() : nullptr;
+    m_model->setQuery(query);
+    // Connected after the model, so the model has its rows when the grid selects one.
+    if (query)
+        m_queryRowConnection = connect(query, &Query::currentRowChanged, this, &DataGrid::selectQueryRow);
+    selectQueryRow();
+}
+
+void DataGrid::selectQueryRow()
+{
+    const Query* query = this->query();
+    const int row = query ? query->currentRow() : -1;
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    const QModelIndex current = currentIndex();
+    if (current.isValid() && current.row() == row)
+        return;
+    const int column = current.isValid() ? current.column() : firstVisibleColumn();
+    if (column < 0)
+        return;
+    const QScopedValueRollback following(m_followingQuery, true);
+    setCurrentIndex(m_model->index(row, column));
+    scrollTo(currentIndex());
+}
+
+void DataGrid::moveQueryTo(const QModelIndex& current)
+{
+    Query* query = this->query();
+    if (m_followingQuery || !current.isValid() || !query || !query->isActive()
+        || current.row() == query->currentRow())
+        return;
+    // A move the query refuses (a row that cannot be posted) leaves the grid on its row.
+    if (!runGuarded([&] { query->moveTo(current.row()); }))
+        selectQueryRow();
+}
+
+void DataGrid::applyColumnLayout()
+{
+    const QScopedValueRollback applying(m_applyingLayout, true);
+    for (int column = 0; column < m_model->columnCount(); ++column) {
+        const GridColumn* own = m_model->column(column);
+        setColumnHidden(column, own && !own->isVisible());
+        if (!m_fitColumns)
+            setColumnWidth(column, baseWidth(column));
+    }
+    if (m_fitColumns)
+        fitColumns();
+}
+
+void DataGrid::fitColumns()
+{
+    const QScopedValueRollback applying(m_applyingLayout, true);
+    QList<int> shown;
+    int total = 0;
+    for (int column = 0; column < m_model->columnCount(); ++column) {
+        if (!isColumnHidden(column)) {
+            shown.append(column);
+            total += baseWidth(column);
+        }
+    }
+    const int available = viewport()->width();
+    if (shown.isEmpty() || total <= 0 || available <= 0)
+        return;
+    int used = 0;
+    for (int i = 0; i < shown.size(); ++i) {
+        const bool last = i == shown.size() - 1;
+        const int width = last ? available - used : baseWidth(shown[i]) * available / total;
+        setColumnWidth(shown[i], std::max(width, 1));
+        used += width;
+    }
+}
+
+int DataGrid::baseWidth(int column) const
+{
+    const GridColumn* own = m_model->column(column);
+    return own && own->width() >= 0 ? own->width() : kDefaultColumnWidth;
+}
+
+int DataGrid::firstVisibleColumn() const
+{
+    for (int column = 0; column < m_model->columnCount(); ++column) {
+        if (!isColumnHidden(column))
+            return column;
+    }
+    return -1;
+}
+
+void DataGrid::paintEvent(QPaintEvent* event)
+{
+    QTableView::paintEvent(event);
+    if (m_model->rowCount() > 0)
+        return;
+    QPainter painter(viewport());
+    painter.setPen(palette().color(QPalette::Disabled, QPalette::Text));
+    painter.drawText(viewport()->rect().adjusted(0, kNoDataMargin, 0, 0), Qt::AlignHCenter | Qt::AlignTop,
+                     GridTexts::text(GridTexts::NoData));
+}
+
+void DataGrid::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QTableView::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton)
+        emit gridDoubleClicked();
+}
+
+void DataGrid::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    if (m_fitColumns)
+        fitColumns();
+}
+
+void DataGrid::changeEvent(QEvent* event)
+{
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        fitRowHeightToFont();
+}
+
+void DataGrid::fitRowHeightToFont()
+{
+    constexpr int kPadding = 4;
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + kPadding);
+}
+
+} // namespace balanco

@@ -1,0 +1,85 @@
+#pragma once
+// The read-only data grid: a table view over the query of a data source. Its current row is
+// the query's current row both ways: selecting a row moves the query, and the query's moves
+// select the row. Whole rows are selected; cells never edit. Columns are added in code (field,
+// title, width, alignments, visibility, display format); a grid without columns shows every
+// field. A click on a column title and a double click anywhere in the grid are signalled.
+
+#include "ui/datasource.h"
+#include "ui/querymodel.h"
+
+#include <QPointer>
+#include <QTableView>
+
+namespace balanco {
+
+
+class DataGrid : public QTableView {
+    Q_OBJECT
+public:
+    // The classic grid's width of a column that sets none.
+    static constexpr int kDefaultColumnWidth = 64;
+
+    explicit DataGrid(const QString& name, QWidget* parent = nullptr);
+
+    void setDataSource(DataSource* dataSource);
+    DataSource* dataSource() const { return m_dataSource; }
+    Query* query() const { return m_model->query(); }
+
+    QueryModel* queryModel() const { return m_model; }
+    // Replaces the grid's model (a subclass that shows cells its own way) before any column
+    // is added; the grid takes it over.
+    void setQueryModel(QueryModel* model);
+
+    // Adds a column at the right; kDefaultWidth keeps the grid's default width.
+    GridColumn* addColumn(const QString& fieldName, const QString& title,
+                          int width = GridColumn::kDefaultWidth);
+    const QList<GridColumn*>& columns() const { return m_model->columns(); }
+    // The first column showing that field (letter case ignored); nullptr when none does.
+    GridColumn* columnOfField(const QString& fieldName) const;
+
+    // Odd rows shaded light grey.
+    void setOddRowsShaded(bool shaded);
+    bool oddRowsShaded() const { return alternatingRowColors(); }
+    // The visible columns share the grid's width in proportion to their own widths.
+    void setFitColumnsToWidth(bool fit);
+    bool fitColumnsToWidth() const { return m_fitColumns; }
+
+    // Cells never edit; the flag is kept for the screens that save it and make a grid
+    // read-only for a visit.
+    bool isReadOnly() const { return m_readOnly; }
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+
+signals:
+    // The title of a column was clicked; the column's field name.
+    void titleClicked(const QString& fieldName);
+    // A double click anywhere in the grid's rows area, rows or not.
+    void gridDoubleClicked();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void followDataSet();
+    void selectQueryRow();
+    void moveQueryTo(const QModelIndex& current);
+    void applyColumnLayout();
+    void fitColumns();
+    int baseWidth(int column) const;
+    int firstVisibleColumn() const;
+    void fitRowHeightToFont();
+
+    QueryModel* m_model = nullptr;
+    QPointer<DataSource> m_dataSource;
+    QMetaObject::Connection m_queryRowConnection;
+    QMetaObject::Connection m_selectionConnection;
+    bool m_followingQuery = false;  // the grid is being moved to the query's row
+    bool m_applyingLayout = false;  // widths are being set by the grid, not dragged
+    bool m_fitColumns = false;
+    bool m_readOnly = true;
+};
+
+} // namespace balanco

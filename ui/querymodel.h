@@ -1,0 +1,101 @@
+#pragma once
+// A table model over a query for the data grids. It copies nothing: each cell is read from
+// the query and formatted when the view asks for it, so a large query shows as fast as a
+// small one. It follows the query's rows as they are opened, inserted, deleted and changed.
+//
+// The model's columns are the grid's columns (field, title, width, alignments, visibility,
+// display format); without any, it shows every field of the query.
+
+#include "data/query.h"
+
+#include <QAbstractTableModel>
+#include <QPointer>
+
+namespace balanco {
+
+class GridColumn : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kDefaultWidth = -1;
+
+    GridColumn(const QString& fieldName, const QString& title, QObject* parent = nullptr);
+
+    const QString& fieldName() const { return m_fieldName; }
+    void setFieldName(const QString& fieldName);
+    const QString& title() const { return m_title; }
+    void setTitle(const QString& title);
+    // In pixels; kDefaultWidth leaves the grid's default.
+    int width() const { return m_width; }
+    void setWidth(int width);
+    bool isVisible() const { return m_visible; }
+    void setVisible(bool visible);
+    Qt::Alignment titleAlignment() const { return m_titleAlignment; }
+    void setTitleAlignment(Qt::Alignment alignment);
+    // Empty: numbers to the right, everything else to the left.
+    Qt::Alignment alignment() const { return m_alignment; }
+    void setAlignment(Qt::Alignment alignment);
+    // Empty: the field's own display format.
+    const QString& displayFormat() const { return m_displayFormat; }
+    void setDisplayFormat(const QString& format);
+
+signals:
+    // What the cells or the title show changed (field, title, alignments, format).
+    void changed();
+    // The width or the visibility changed.
+    void layoutChanged();
+
+private:
+    template <typename T>
+    void set(T& member, const T& value, void (GridColumn::*notify)());
+
+    QString m_fieldName;
+    QString m_title;
+    int m_width = kDefaultWidth;
+    bool m_visible = true;
+    Qt::Alignment m_titleAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    Qt::Alignment m_alignment;
+    QString m_displayFormat;
+};
+
+class QueryModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit QueryModel(QObject* parent = nullptr);
+
+    // A query that is destroyed leaves the model empty of cells (its grid goes with it).
+    Query* query() const { return m_query; }
+    void setQuery(Query* query);
+
+    // A column at the end; the model owns it.
+    GridColumn* addColumn(const QString& fieldName, const QString& title);
+    const QList<GridColumn*>& columns() const { return m_columns; }
+    // The column of that model index; nullptr for a column of a model without columns.
+    GridColumn* column(int index) const;
+    // The name of the field a model column shows (also without columns of its own).
+    QString fieldNameAt(int column) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+signals:
+    // The titles, widths, visibility or formats of the columns changed.
+    void columnsChanged();
+
+private:
+    void connectQuery();
+    void findFields();
+    void onValueChanged(int row, int field);
+    void onRowChanged(int row);
+    void onColumnChanged();
+    Field* fieldAt(int column) const;
+
+    QPointer<Query> m_query;
+    QList<QMetaObject::Connection> m_connections;
+    QList<GridColumn*> m_columns;
+    QVector<int> m_fieldOfColumn;  // field index of each column, -1 when the query lacks it
+};
+
+} // namespace balanco
