@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QVarLengthArray>
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -62,9 +63,16 @@ Oid oidOf(DataType type)
     return 0;
 }
 
+// "yyyy-MM-dd hh:mm:ss", written directly: QDateTime::toString goes through the locale
+// machinery, which shows in a loop of inserts.
 QByteArray timestampText(const QDateTime& dt)
 {
-    return dt.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toLatin1();
+    const QDate date = dt.date();
+    const QTime time = dt.time();
+    char text[32];
+    const int length = std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", date.year(),
+                                     date.month(), date.day(), time.hour(), time.minute(), time.second());
+    return QByteArray(text, length);
 }
 
 // Text sent for a String parameter. A date goes in ISO form, which the server reads the
