@@ -250,6 +250,19 @@ TEST_F(QueryCacheTest, WithoutCachedUpdatesEachPostAndDeleteIsWrittenAtOnce)
     EXPECT_EQ(look->scalar("SELECT count(*) FROM qry_item WHERE id = 1"), "0");
 }
 
+TEST_F(QueryCacheTest, ANewRowDeletedBeforeTheApplyIsNeverWritten)
+{
+    const QString before = table();
+    auto query = openItems();
+    appendItem(*query, 4, "quatro");
+    query->remove();
+    EXPECT_FALSE(query->updatesPending());
+    query->applyUpdates();
+    EXPECT_EQ(table(), before);
+    query->cancelUpdates();
+    EXPECT_EQ(columnText(*query, 1), (QStringList{"um", "dois", "tres"}));
+}
+
 TEST_F(QueryCacheTest, ClosingDropsCachedChanges)
 {
     auto query = openItems();

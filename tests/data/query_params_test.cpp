@@ -20,7 +20,7 @@ QStringList namesOf(const Query& query)
 
 TEST_F(QueryTest, AParameterUsedSeveralTimesTakesOneValue)
 {
-    auto query = queryOf({"SELECT :Codigo A, :CODIGO + 1 B, ':nome' C /* :comentario */",
+    auto query = queryOf({"SELECT :Codigo A, :CODIGO + 1 B, ':nome' C, 1 \":aspas\" /* :comentario */",
                           "  FROM DUAL -- :outro",
                           " WHERE :codigo = :Limite"});
     EXPECT_EQ(namesOf(*query), (QStringList{"Codigo", "Limite"}));
@@ -33,6 +33,7 @@ TEST_F(QueryTest, AParameterUsedSeveralTimesTakesOneValue)
     EXPECT_EQ(query->fieldByName("A")->asFloat(), 7.0);
     EXPECT_EQ(query->fieldByName("B")->asFloat(), 8.0);
     EXPECT_EQ(query->fieldByName("C")->asString(), ":nome");
+    EXPECT_TRUE(query->findField(":aspas"));
 }
 
 TEST_F(QueryTest, ParametersKeepTheirValuesWhenTheTextChanges)
