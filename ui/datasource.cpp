@@ -11,16 +11,18 @@ void DataSource::setDataSet(Query* query)
 {
     if (m_query == query)
         return;
-    for (QMetaObject::Connection& connection : m_connections)
+    for (const QMetaObject::Connection& connection : std::as_const(m_connections))
         disconnect(connection);
+    m_connections.clear();
     m_query = query;
     if (query) {
-        int i = 0;
-        m_connections[i++] = connect(query, &Query::rowsReset, this, &DataSource::onRowsReset);
-        m_connections[i++] = connect(query, &Query::currentRowChanged, this, &DataSource::recordChanged);
-        m_connections[i++] = connect(query, &Query::rowChanged, this, &DataSource::onRowChanged);
-        m_connections[i++] = connect(query, &Query::valueChanged, this, &DataSource::onValueChanged);
-        m_connections[i++] = connect(query, &Query::stateChanged, this, &DataSource::onStateChanged);
+        m_connections = {
+            connect(query, &Query::rowsReset, this, &DataSource::onRowsReset),
+            connect(query, &Query::currentRowChanged, this, &DataSource::recordChanged),
+            connect(query, &Query::rowChanged, this, &DataSource::onRowChanged),
+            connect(query, &Query::valueChanged, this, &DataSource::onValueChanged),
+            connect(query, &Query::stateChanged, this, &DataSource::onStateChanged),
+        };
     }
     emit dataSetChanged();
     emit recordChanged();

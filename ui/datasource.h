@@ -47,7 +47,7 @@ private:
     void onRowChanged(int row);
 
     QPointer<Query> m_query;
-    QMetaObject::Connection m_connections[5];
+    QList<QMetaObject::Connection> m_connections;
 };
 
 } // namespace balanco

@@ -176,22 +176,19 @@ void DbEdit::leave()
 {
     if (!m_entered)
         return;
-    const bool written = runGuarded([this] {
+    // A text that does not convert, or an exit handler that fails, keeps the user here.
+    runGuarded([this] {
         try {
             commitText();
+            m_entered = false;
+            refresh();
+            if (const std::function<void()> handler = onExit)
+                handler();
         } catch (...) {
-            // The user corrects the text where it was typed.
             setFocus();
-            selectAll();
             throw;
         }
     });
-    if (!written)
-        return;
-    m_entered = false;
-    refresh();
-    if (const std::function<void()> handler = onExit)
-        runGuarded(handler);
 }
 
 void DbEdit::refresh()

@@ -6,7 +6,8 @@
 // (insert mode on an empty query). Leaving the edit writes the typed text into the field and
 // then runs the exit handler, so the handler sees the new value; a text that does not convert
 // (a number with the regional separators, a date "dd/mm/yyyy") is refused with an error
-// message and the focus stays in the edit with the text as typed.
+// message and the focus stays in the edit with the text as typed; an exit handler that fails
+// (or aborts) keeps the focus in the edit too.
 //
 // The detail screens run an edit's exit check themselves before saving:
 //

@@ -235,6 +235,35 @@ TEST_F(DataControls, AnInvalidNumberIsRefusedAndTheFocusStaysWithTheTextTyped)
     EXPECT_TRUE(handlerRan);
 }
 
+TEST_F(DataControls, AnExitHandlerThatFailsKeepsTheFocusInTheEdit)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> failure;
+        int messages;
+    };
+    const Case cases[] = {
+        {"abort", [] { throw Abort(); }, 0},
+        {"error", [] { throw Error(QString::fromUtf8("Almoxarifado não cadastrado ou não esta ativo !")); }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.clearRequests();
+        if (c.messages)
+            dialogs.answer(Dialogs::Answer::Ok);
+        form->nome->onExit = [&] {
+            form->field("NOME")->clear();  // as a check that refuses the code does
+            c.failure();
+        };
+        Form::typeInto(form->nome, "Outro");
+        form->leave(form->nome);
+
+        EXPECT_EQ(QApplication::focusWidget(), form->nome);
+        EXPECT_EQ(form->nome->text(), "");
+        EXPECT_EQ(dialogs.requests().size(), c.messages);
+    }
+}
+
 TEST_F(DataControls, AMessageBoxDuringTypingIsNoExit)
 {
     bool handlerRan = false;
