@@ -38,7 +38,8 @@ public:
     QString name() const;
 
     // Parameter list: lines "NAME=value". Read when the connection opens by itself:
-    // "SERVER NAME" (a libpq service name or conninfo), "USER NAME", "PASSWORD".
+    // "SERVER NAME" (a libpq service name or conninfo; empty: libpq's environment),
+    // "USER NAME", "PASSWORD".
     QStringList params() const;
     void setParams(const QStringList& lines);
     QString param(const QString& name) const;  // value of NAME=..., empty when absent
