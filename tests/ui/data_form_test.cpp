@@ -206,6 +206,17 @@ private:
     }
 };
 
+// Grabs the window; keeps the picture when a folder for pictures is given.
+void savePicture(QWidget& window, const char* fileName)
+{
+    const QPixmap picture = window.grab();
+    ASSERT_FALSE(picture.isNull());
+    const QString folder = qEnvironmentVariable("BALANCO_SCREENSHOT_DIR");
+    if (!folder.isEmpty()) {
+        EXPECT_TRUE(picture.save(QDir(folder).filePath(fileName)));
+    }
+}
+
 TEST(DataForm, ShowsACountOfTheDemoData)
 {
     TestDatabase::shared().attachDataBase();
@@ -230,17 +241,24 @@ TEST(DataForm, ShowsACountOfTheDemoData)
     ASSERT_GT(items->rowCount(), 0);
     const QRegularExpression quantity(QString::fromUtf8("^-?\\d{1,3}(\\.\\d{3})*,\\d{3}$"));
     const QRegularExpression value(QString::fromUtf8("^-?\\d{1,3}(\\.\\d{3})*,\\d{6}$"));
-    EXPECT_TRUE(quantity.match(items->index(0, 3).data().toString()).hasMatch()) << items->index(0, 3).data().toString().toStdString();
-    EXPECT_TRUE(value.match(items->index(0, 6).data().toString()).hasMatch()) << items->index(0, 6).data().toString().toStdString();
+    const QString stock = items->index(0, 3).data().toString();
+    const QString unitValue = items->index(0, 6).data().toString();
+    EXPECT_TRUE(quantity.match(stock).hasMatch()) << stock.toStdString();
+    EXPECT_TRUE(value.match(unitValue).hasMatch()) << unitValue.toStdString();
     EXPECT_EQ(form.cxGrid1Footer->summaryText("CODIGO_MATERIAL"),
               QString("Total:%1").arg(form.Q_Item_Balanco->recordCount()));
 
-    const QPixmap picture = form.grab();
-    ASSERT_FALSE(picture.isNull());
-    const QString folder = qEnvironmentVariable("BALANCO_SCREENSHOT_DIR");
-    if (!folder.isEmpty()) {
-        EXPECT_TRUE(picture.save(QDir(folder).filePath("data_form.png")));
-    }
+    savePicture(form, "data_form.png");
+
+    // A finished count as its screen shows it: header disabled, the value column shown.
+    form.showCount(1);
+    form.DBEdit13->setEnabledLook(false);
+    form.DBDateEdit1->setEnabledLook(false);
+    form.DBCheckBox1->setEnabled(false);
+    form.cxGrid1->columnOfField("VALOR")->setVisible(true);
+    EXPECT_EQ(form.DBText2->text(), "Finalizado");
+    EXPECT_EQ(form.DBEdit13->palette().color(QPalette::Disabled, QPalette::Base), style::buttonFace);
+    savePicture(form, "data_form_finished.png");
 }
 
 } // namespace
