@@ -1,0 +1,228 @@
+#include "framework/entry_grid.h"
+
+#include "data/errors.h"
+#include "data/query.h"
+#include "data/update_sql.h"
+#include "framework/clause_markers.h"
+#include "framework/permissions.h"
+#include "ui/datagrid.h"
+#include "ui/enterkeyrule.h"
+#include "ui/guard.h"
+#include "ui/hourglass.h"
+#include "ui/popupmenu.h"
+#include "ui/toolbar.h"
+
+#include <QScopeGuard>
+#include <algorithm>
+#include <memory>
+
+using namespace balanco;
+
+namespace {
+
+constexpr int kInitialWidth = 640;
+constexpr int kInitialHeight = 400;
+
+const QString KeyParameter = QStringLiteral("pChaveUnica");
+// Applying the cache through this statement writes nothing and takes the row as unchanged.
+const QString ModifyNothingSql = QStringLiteral("UPDATE DUAL SET DUMMY = DUMMY");
+
+} // namespace
+
+TF_EntryGrid2::TF_EntryGrid2(QWidget* parent) : FormWindow(parent)
+{
+    setObjectName(QStringLiteral("F_EntryGrid2"));
+    resize(kInitialWidth, kInitialHeight);
+    createToolBar();
+    createMenu();
+    EnterKeyRule::install(this, EnterKeyRule::Variant::EntryForm);
+    connectHandlers();
+}
+
+TF_EntryGrid2::~TF_EntryGrid2()
+{
+    FormDestroy();
+}
+
+void TF_EntryGrid2::createToolBar()
+{
+    ToolBarBand* band = toolBarBand();
+    B_Novo = band->addButton(QStringLiteral("B_Novo"), QStringLiteral("&Novo"),
+                             QStringLiteral("Cria um novo registro"));
+    B_Altera = band->addButton(QStringLiteral("B_Altera"), QStringLiteral("&Altera"),
+                               QStringLiteral("Altera o registro corrente"));
+    B_Exclui = band->addButton(QStringLiteral("B_Exclui"), QStringLiteral("&Exclui"),
+                               QStringLiteral("Exclui o registro corrente"));
+    band->addDivider(QStringLiteral("Divisor_1"));
+    B_Filtro = band->addButton(QStringLiteral("B_Filtro"), QStringLiteral("&Filtro"),
+                               QStringLiteral("Filtra os dados"));
+    B_Print = band->addButton(QStringLiteral("B_Print"), QStringLiteral("&Imprime"),
+                              QStringLiteral("Imprime relatório de conferência"));
+    B_Print->setEnabled(false);  // a derived screen that can print enables it
+    band->addDivider(QStringLiteral("Divisor_2"));
+    B_Sair = band->addButton(QStringLiteral("B_Sair"), QStringLiteral("&Sair"), QStringLiteral("Fechar a tela"));
+}
+
+void TF_EntryGrid2::createMenu()
+{
+    PopupMenu1 = new PopupMenu(QStringLiteral("PopupMenu1"), this);
+    // Each item clicks its button, so it runs whatever a derived screen attached to the button.
+    Novo1 = PopupMenu1->addItem(QStringLiteral("Novo1"), QStringLiteral("&Novo"), Qt::Key_Insert, B_Novo);
+    Altera1 = PopupMenu1->addItem(QStringLiteral("Altera1"), QStringLiteral("&Altera"), Qt::ALT | Qt::Key_Return,
+                                  B_Altera);
+    Exclui1 = PopupMenu1->addItem(QStringLiteral("Exclui1"), QStringLiteral("&Exclui"), Qt::CTRL | Qt::Key_Delete,
+                                  B_Exclui);
+    PopupMenu1->addSeparatorItem(QStringLiteral("N1"));
+    Filtro1 = PopupMenu1->addItem(QStringLiteral("Filtro1"), QStringLiteral("&Filtro"), Qt::CTRL | Qt::Key_F, B_Filtro);
+    Imprime1 = PopupMenu1->addItem(QStringLiteral("Imprime1"), QStringLiteral("&Imprime"), Qt::CTRL | Qt::Key_P,
+                                   B_Print);
+    PopupMenu1->addSeparatorItem(QStringLiteral("N2"));
+    Sair1 = PopupMenu1->addItem(QStringLiteral("Sair1"), QStringLiteral("&Sair"), Qt::ALT | Qt::Key_F4, B_Sair);
+    PopupMenu1->addSeparatorItem(QStringLiteral("N3"));
+    Permisses1 = PopupMenu1->addItem(QStringLiteral("Permisses1"), QStringLiteral("Permissões"));
+    PopupMenu1->attachTo(this);
+}
+
+void TF_EntryGrid2::connectHandlers()
+{
+    connect(B_Novo, &QAbstractButton::clicked, this, guarded(this, &TF_EntryGrid2::B_NovoClick));
+    connect(B_Altera, &QAbstractButton::clicked, this, guarded(this, &TF_EntryGrid2::B_AlteraClick));
+    connect(B_Exclui, &QAbstractButton::clicked, this, guarded(this, &TF_EntryGrid2::B_ExcluiClick));
+    connect(B_Filtro, &QAbstractButton::clicked, this, guarded(this, &TF_EntryGrid2::B_FiltroClick));
+    connect(B_Print, &QAbstractButton::clicked, this, guarded(this, &TF_EntryGrid2::B_PrintClick));
+    connect(B_Sair, &QAbstractButton::clicked, this, guarded(this, &TF_EntryGrid2::B_SairClick));
+}
+
+void TF_EntryGrid2::SetMaintableFiltro(Query* query)
+{
+    MainTableFiltro = query;
+}
+
+QString TF_EntryGrid2::GetCriterioFiltro() const
+{
+    return ULTIMO_CRITERIO_Filtro;
+}
+
+QString TF_EntryGrid2::GetSQLPrincipal() const
+{
+    return SQL_INICIAL_Filtro;
+}
+
+void TF_EntryGrid2::FormShow()
+{
+    if (!MainTableFiltro)
+        MainTableFiltro = MainTable;
+    if (MainTableFiltro)
+        SQL_INICIAL_Filtro = MainTableFiltro->sql().text();
+
+    const Permissions permissions = ReadPermissions(this);
+    NO_Insert = permissions.noInsert;
+    NO_Update = permissions.noUpdate;
+    NO_Delete = permissions.noDelete;
+
+    B_Novo->setEnabled(!NO_Insert);
+    // Without the right to change, the detail screen opens the record read-only.
+    B_Altera->setText(NO_Update ? QStringLiteral("&Visualiza") : QStringLiteral("&Altera"));
+    B_Exclui->setEnabled(!NO_Delete);
+    Novo1->takeEnabledFromButton();
+    Altera1->takeEnabledFromButton();
+    Exclui1->takeEnabledFromButton();
+
+    if (MainTable)
+        MainTable->open();
+}
+
+void TF_EntryGrid2::FormDestroy()
+{
+    if (MainTable)
+        MainTable->close();
+}
+
+void TF_EntryGrid2::B_NovoClick() {}
+
+void TF_EntryGrid2::B_AlteraClick() {}
+
+void TF_EntryGrid2::B_ExcluiClick() {}
+
+void TF_EntryGrid2::B_FiltroClick()
+{
+    // Filtering runs through the filter builder, which this library does not hold yet.
+}
+
+void TF_EntryGrid2::AplicaFiltro(const QString& Condicao)
+{
+    // Filtering runs through the filter builder, which this library does not hold yet.
+    Q_UNUSED(Condicao);
+}
+
+void TF_EntryGrid2::B_PrintClick()
+{
+    if (!Grid && !cxGridTV && !cxGridBandTV)
+        return;
+    // The grid is printed by the listing report, which this library does not hold yet.
+}
+
+void TF_EntryGrid2::B_SairClick()
+{
+    close();
+}
+
+void TF_EntryGrid2::OnCliqueTitulo(Query* dataSet, const QString& fieldName)
+{
+    HourglassGuard hourglass;
+    if (!dataSet)
+        return;
+    const QString text = dataSet->sql().text();
+    const clauses::SortOrder order = clauses::nextSortOrder(text, fieldName);
+    // Changing the text closes the query; the parameters keep their values.
+    dataSet->sql().setText(clauses::replaceOrderByText(text, clauses::orderByClause(fieldName, order)));
+    dataSet->open();
+    // The filter builder starts from this column (its direction is not carried over).
+    if (dataSet == MainTableFiltro)
+        ULTIMO_ORDER_BY_Filtro = clauses::quotedColumn(fieldName);
+}
+
+void TF_EntryGrid2::connectTitleClick(DataGrid* grid)
+{
+    connect(grid, &DataGrid::titleClicked, this,
+            guarded([this, grid](const QString& fieldName) { OnCliqueTitulo(grid->query(), fieldName); }));
+}
+
+void TF_EntryGrid2::AtualizaValueFields(const QString& pChaveUnica)
+{
+    if (!MainTable)
+        throw Error(QStringLiteral("A tela %1 não tem tabela principal.").arg(objectName()));
+    UpdateSql* updates = MainTable->updateSql();
+    if (!updates)
+        throw Error(QStringLiteral("O conjunto de dados %1 não tem comandos de atualização.")
+                        .arg(MainTable->objectName()));
+
+    const QStringList savedModify = updates->modifySql().lines();
+    const auto restoreModify = qScopeGuard([&] { updates->modifySql().setLines(savedModify); });
+
+    auto fresh = std::make_unique<Query>(this);
+    fresh->sql().setLines({QStringLiteral("SELECT * FROM ( ") + SQL_INICIAL_Filtro + QStringLiteral(" )"),
+                           QStringLiteral(" WHERE ") + pChaveUnica + QStringLiteral(" = :") + KeyParameter});
+    // The statement's own parameters take MainTable's values by position; the key takes the
+    // value of the current row.
+    for (int i = 0; i < fresh->paramCount(); ++i) {
+        if (fresh->param(i).name.compare(KeyParameter, Qt::CaseInsensitive) == 0) {
+            const Field* key = MainTable->fieldByName(pChaveUnica);
+            fresh->setParam(i, key->type(), key->value());
+        } else if (i < MainTable->paramCount()) {
+            const Param& source = MainTable->param(i);
+            fresh->setParam(i, source.type, source.value);
+        }
+    }
+    fresh->open();
+    if (fresh->isEmpty())
+        return;
+
+    updates->modifySql().setLines({ModifyNothingSql});
+    MainTable->edit();
+    const int columns = std::min(MainTable->fieldCount(), fresh->fieldCount());
+    for (int i = 0; i < columns; ++i)
+        MainTable->field(i)->setValue(fresh->field(i)->value());
+    MainTable->applyUpdates();
+    MainTable->commitUpdates();
+}
