@@ -112,8 +112,11 @@ void TF_EntryGrid2::FormShow()
 {
     if (!MainTableFiltro)
         MainTableFiltro = MainTable;
-    if (MainTableFiltro)
+    // Every filter starts from the text of the first showing: a list shown again keeps it, as
+    // its query may hold a filter or a sorting by then.
+    if (MainTableFiltro && !m_shownBefore)
         SQL_INICIAL_Filtro = MainTableFiltro->sql().text();
+    m_shownBefore = true;
 
     const Permissions permissions = ReadPermissions(this);
     NO_Insert = permissions.noInsert;

@@ -97,4 +97,6 @@ private:
     void createToolBar();
     void createMenu();
     void connectHandlers();
+
+    bool m_shownBefore = false;
 };

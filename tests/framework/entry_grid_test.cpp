@@ -114,17 +114,21 @@ TEST_F(ScreenTest, FailingPermissionQueryLeavesTheListClosed)
     EXPECT_FALSE(list.Q_Almoxarifado->isActive());
 }
 
-TEST_F(ScreenTest, PermissionsAreReadAgainAtEveryShowing)
+TEST_F(ScreenTest, ShowingAgainReadsThePermissionsButKeepsTheFirstText)
 {
     TF_Lista_Almoxarifado list;
     showActive(&list);
     EXPECT_TRUE(list.B_Exclui->isEnabled());
+    const QString first = list.SQL_INICIAL_Filtro;
+    list.OnCliqueTitulo(list.Q_Almoxarifado, QStringLiteral("NOME"));
     list.hide();
 
     setPermissions(QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1"));
     showActive(&list);
     EXPECT_FALSE(list.B_Exclui->isEnabled());
     EXPECT_FALSE(list.Exclui1->isEnabled());
+    EXPECT_EQ(list.SQL_INICIAL_Filtro, first);
+    EXPECT_EQ(list.SQL_INICIAL_Filtro, WarehouseSql);
 }
 
 // ---- title clicks --------------------------------------------------------------------------
