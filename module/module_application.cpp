@@ -9,6 +9,7 @@
 #include "ui/language.h"
 #include "ui/dialogs.h"
 #include "ui/guard.h"
+#include "ui/lifetime.h"
 #include "ui/system.h"
 
 #include <QWidget>
@@ -79,6 +80,7 @@ ModuleApplication::~ModuleApplication()
     F_Erro = nullptr;
     release(DataModule_Library);
     delete m_mainWindow;
+    releaseApplicationObjects();
 }
 
 QWidget* ModuleApplication::mainWindow()

@@ -9,13 +9,26 @@
 
 namespace balanco::detail {
 
-void KeyRouter::ensureInstalled()
+namespace {
+QPointer<KeyRouter>& installedRouter()
 {
     static QPointer<KeyRouter> router;
+    return router;
+}
+} // namespace
+
+void KeyRouter::ensureInstalled()
+{
+    QPointer<KeyRouter>& router = installedRouter();
     if (router || !qApp)
         return;
     router = new KeyRouter(qApp);
     qApp->installEventFilter(router);
+}
+
+void KeyRouter::uninstall()
+{
+    delete installedRouter().data();
 }
 
 bool KeyRouter::eventFilter(QObject* watched, QEvent* event)
@@ -59,3 +72,12 @@ bool KeyRouter::route(QWidget* receiver, QKeyEvent* key)
 }
 
 } // namespace balanco::detail
+
+namespace balanco {
+
+void releaseApplicationObjects()
+{
+    detail::KeyRouter::uninstall();
+}
+
+} // namespace balanco

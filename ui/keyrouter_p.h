@@ -14,6 +14,7 @@ class KeyRouter : public QObject {
     Q_OBJECT
 public:
     static void ensureInstalled();
+    static void uninstall();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
