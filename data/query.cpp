@@ -150,20 +150,20 @@ Param* Query::Private::findParam(const QString& name)
 void Query::Private::requireActive() const
 {
     if (state == State::Inactive)
-        throw Error(QStringLiteral("Operação não permitida em um conjunto de dados fechado (%1).").arg(q->objectName()));
+        throw Error(QStringLiteral("Operação não permitida em um conjunto de dados fechado%1.").arg(nameForMessage(*q)));
 }
 
 void Query::Private::requireEditing() const
 {
     requireActive();
     if (!isEditing())
-        throw Error(QStringLiteral("O conjunto de dados %1 não está em modo de edição ou inclusão.").arg(q->objectName()));
+        throw Error(QStringLiteral("O conjunto de dados não está em modo de edição ou inclusão%1.").arg(nameForMessage(*q)));
 }
 
 void Query::Private::requireModifiable() const
 {
     if (!cachedUpdates && !updateSql)
-        throw Error(QStringLiteral("Não é possível alterar o conjunto de dados somente leitura %1.").arg(q->objectName()));
+        throw Error(QStringLiteral("Não é possível alterar um conjunto de dados somente leitura%1.").arg(nameForMessage(*q)));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -343,7 +343,7 @@ std::vector<const Row*> Query::Private::pendingInOrder() const
 UpdateSql& Query::Private::requireUpdateSql() const
 {
     if (!updateSql)
-        throw Error(QStringLiteral("O conjunto de dados %1 não tem comandos de atualização.").arg(q->objectName()));
+        throw Error(QStringLiteral("Não há comandos de atualização para gravar as alterações%1.").arg(nameForMessage(*q)));
     return *updateSql;
 }
 
@@ -372,6 +372,11 @@ UpdateSql::Kind kindOf(RowStatus status)
 
 // ---------------------------------------------------------------------------------------------
 // Query
+
+QString nameForMessage(const QObject& object)
+{
+    return object.objectName().isEmpty() ? QString() : QStringLiteral(" (%1)").arg(object.objectName());
+}
 
 Query::Query(QObject* parent) : QObject(parent), d(std::make_unique<Private>(this)) {}
 
@@ -425,7 +430,7 @@ const QList<Param>& Query::params() const
 Param& Query::param(int index)
 {
     if (index < 0 || index >= d->params.size())
-        throw Error(QStringLiteral("Parâmetro de número %1 não existe em %2.").arg(index).arg(objectName()));
+        throw Error(QStringLiteral("Parâmetro de número %1 não existe%2.").arg(index).arg(nameForMessage(*this)));
     return d->params[index];
 }
 
@@ -433,7 +438,7 @@ Param& Query::paramByName(const QString& name)
 {
     Param* param = findParam(name);
     if (!param)
-        throw Error(QStringLiteral("Parâmetro '%1' não encontrado em %2.").arg(name, objectName()));
+        throw Error(QStringLiteral("Parâmetro '%1' não encontrado%2.").arg(name, nameForMessage(*this)));
     return *param;
 }
 
@@ -482,12 +487,12 @@ void Query::open()
         return;
     d->call(beforeOpen);
     if (d->sql.isBlank())
-        throw Error(QStringLiteral("O conjunto de dados %1 não tem comando SQL.").arg(objectName()));
+        throw Error(QStringLiteral("Não há comando SQL para executar%1.").arg(nameForMessage(*this)));
 
     Connection* conn = connection();
     ResultSet result = conn->run(d->sql.text(), d->params);
     if (result.columns.isEmpty())
-        throw Error(QStringLiteral("O comando de %1 não retorna registros.").arg(objectName()));
+        throw Error(QStringLiteral("O comando não retorna registros%1.").arg(nameForMessage(*this)));
     if (d->registeredWith != conn) {
         conn->registerDataset(this, [this] { close(); });
         d->registeredWith = conn;
@@ -530,7 +535,7 @@ bool Query::isActive() const
 qint64 Query::execSql()
 {
     if (d->sql.isBlank())
-        throw Error(QStringLiteral("O conjunto de dados %1 não tem comando SQL.").arg(objectName()));
+        throw Error(QStringLiteral("Não há comando SQL para executar%1.").arg(nameForMessage(*this)));
     d->rowsAffected = connection()->run(d->sql.text(), d->params).rowsAffected;
     return d->rowsAffected;
 }
@@ -558,7 +563,7 @@ int Query::fieldCount() const
 Field* Query::field(int index) const
 {
     if (index < 0 || index >= fieldCount())
-        throw Error(QStringLiteral("Campo de número %1 não existe em %2.").arg(index).arg(objectName()));
+        throw Error(QStringLiteral("Campo de número %1 não existe%2.").arg(index).arg(nameForMessage(*this)));
     return d->fields[size_t(index)].get();
 }
 
@@ -572,7 +577,7 @@ Field* Query::fieldByName(const QString& name) const
 {
     Field* found = findField(name);
     if (!found)
-        throw Error(QStringLiteral("Campo '%1' não encontrado em %2.").arg(name, objectName()));
+        throw Error(QStringLiteral("Campo '%1' não encontrado%2.").arg(name, nameForMessage(*this)));
     return found;
 }
 
@@ -653,7 +658,7 @@ void Query::moveTo(int row)
 {
     d->requireActive();
     if (row < 0 || row >= recordCount())
-        throw Error(QStringLiteral("O registro %1 não existe em %2.").arg(row).arg(objectName()));
+        throw Error(QStringLiteral("O registro %1 não existe%2.").arg(row).arg(nameForMessage(*this)));
     if (row == d->current)
         return;
     // Leaving an unmodified new row removes it, and the rows after it move up by one.
@@ -757,7 +762,7 @@ void Query::remove()
         return;
     }
     if (d->rows.empty())
-        throw Error(QStringLiteral("Operação não permitida em um conjunto de dados vazio (%1).").arg(objectName()));
+        throw Error(QStringLiteral("Operação não permitida em um conjunto de dados vazio%1.").arg(nameForMessage(*this)));
     d->requireModifiable();
     d->call(beforeDelete);
     d->call(beforeScroll);
@@ -867,6 +872,7 @@ void Query::cancelUpdates()
     if (d->pendingChanges == 0)
         return;
 
+    emit rowsAboutToBeReset();
     std::stable_sort(d->deletedRows.begin(), d->deletedRows.end(),
                      [](const Row& a, const Row& b) { return a.origin < b.origin; });
     std::vector<Row> restored;
@@ -889,7 +895,6 @@ void Query::cancelUpdates()
         row.changeOrder = 0;
     }
 
-    emit rowsAboutToBeReset();
     d->rows = std::move(restored);
     d->deletedRows.clear();
     d->pendingChanges = 0;
@@ -903,9 +908,9 @@ void Query::requireFieldWritable(const Field& field) const
 {
     d->requireActive();
     if (!d->isEditing()) {
-        throw Error(QStringLiteral("Não é possível alterar o campo %1: o conjunto de dados %2 não está "
-                                   "em modo de edição ou inclusão.")
-                        .arg(field.name(), objectName()));
+        throw Error(QStringLiteral("Não é possível alterar o campo %1: o conjunto de dados não está "
+                                   "em modo de edição ou inclusão%2.")
+                        .arg(field.name(), nameForMessage(*this)));
     }
 }
 

@@ -157,4 +157,7 @@ private:
     std::unique_ptr<Private> d;
 };
 
+// " (name)" to end a message about a named query or update object; empty without a name.
+QString nameForMessage(const QObject& object);
+
 } // namespace balanco

@@ -56,8 +56,7 @@ void UpdateSql::apply(Kind kind, const Query& query, const QVector<Value>& curre
 {
     const Statement& st = statement(kind);
     if (st.lines.isBlank()) {
-        throw Error(QStringLiteral("Não há comando de %1 em %2.")
-                        .arg(kindName(kind), objectName().isEmpty() ? query.objectName() : objectName()));
+        throw Error(QStringLiteral("Não há comando de %1%2.").arg(kindName(kind), nameForMessage(*this)));
     }
     const QList<Param> params = paramsFor(st, query, current, old);
     const ResultSet result = query.connection()->run(st.lines.text(), params);
@@ -87,8 +86,8 @@ QList<Param> UpdateSql::paramsFor(const Statement& statement, const Query& query
         }
         if (!field) {
             throw Error(QStringLiteral("O parâmetro %1 do comando de atualização não corresponde a "
-                                       "nenhum campo de %2.")
-                            .arg(name, query.objectName()));
+                                       "nenhum campo%2.")
+                            .arg(name, nameForMessage(query)));
         }
         const QVector<Value>& source = wantsOld ? old : current;
         const int i = field->index();
