@@ -1,25 +1,11 @@
 #pragma once
 // The shared lookup dialogs, created once when the module loads and reused by every screen.
 
+#include "lookup/pesquisa_global.h"
+#include "lookup/pesquisa_global2.h"
+#include "lookup/pesquisa_global5.h"
+
 #include <QDialog>
-
-class TF_PesquisaGlobal : public QDialog {
-    Q_OBJECT
-public:
-    explicit TF_PesquisaGlobal(QWidget* parent = nullptr);
-};
-
-class TF_PesquisaGlobal2 : public QDialog {
-    Q_OBJECT
-public:
-    explicit TF_PesquisaGlobal2(QWidget* parent = nullptr);
-};
-
-class TF_PesquisaGlobal5 : public QDialog {
-    Q_OBJECT
-public:
-    explicit TF_PesquisaGlobal5(QWidget* parent = nullptr);
-};
 
 class TF_PesquisaGlobal5Report : public QDialog {
     Q_OBJECT

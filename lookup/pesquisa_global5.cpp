@@ -1,0 +1,83 @@
+#include "lookup/pesquisa_global5.h"
+
+#include "data/errors.h"
+#include "session/helpers.h"
+#include "ui/datagrid.h"
+#include "ui/toolbar.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+using namespace balanco;
+
+namespace {
+
+bool isRowId(const QString& fieldName)
+{
+    return UpperAsciiOnly(fieldName) == QLatin1String("ROWID");
+}
+
+} // namespace
+
+TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent)
+    : WrappedLookupDialog(QStringLiteral("F_PesquisaGlobal5"), QSize(540, 438),
+                          {QStringLiteral("Iniciado"), QStringLiteral("Finalizado"), QStringLiteral("Contendo"),
+                           QStringLiteral("="), QStringLiteral("<"), QStringLiteral("<="), QStringLiteral(">"),
+                           QStringLiteral(">="), QStringLiteral("<>")},
+                          parent)
+{
+    B_Localiza = Panel_ToolBar->addButton(QStringLiteral("B_Localiza"), QStringLiteral("&Localizar"),
+                                          QStringLiteral("Localiza um registro"));
+    B_Localiza->setEnabled(false);
+    setSearchButton(B_Localiza);
+    layOutPanel(nullptr);
+    // Enter in the search field searches; anywhere else it confirms.
+    buildMenus(QStringLiteral("&Localizar"), QStringLiteral("Localizar"), Word_Search);
+
+    connect(Word_Search, &QLineEdit::textChanged, B_Localiza,
+            [this](const QString& text) { B_Localiza->setEnabled(!text.isEmpty()); });
+}
+
+Value TF_PesquisaGlobal5::Open(const QString& SQL, qint32 ResultField, qint32 DefaultField,
+                               qint32 DefaultOperator, pgStyle Style, const QString& OrderField)
+{
+    return openWrapped(SQL, ResultField, DefaultField, DefaultOperator, Style, OrderField);
+}
+
+void TF_PesquisaGlobal5::fillColumnList(int selected)
+{
+    WrappedLookupDialog::fillColumnList(selected);
+    // The selection counts the ROWID column; the list never offers it.
+    for (int item = ComboBox1->count() - 1; item >= 0; --item) {
+        if (isRowId(ComboBox1->itemText(item))) {
+            ComboBox1->removeItem(item);
+            break;
+        }
+    }
+}
+
+void TF_PesquisaGlobal5::afterSearch()
+{
+    if (Query->isEmpty())
+        return;
+    Query->first();
+    if (Query->recordCount() > 1)
+        throw Abort();  // several rows: the first is current and the user goes on choosing
+    B_OK->click();
+}
+
+void TF_PesquisaGlobal5::focusSearchField()
+{
+    Word_Search->setFocus();
+    Word_Search->selectAll();
+}
+
+void TF_PesquisaGlobal5::layOutColumns()
+{
+    WrappedLookupDialog::layOutColumns();
+    QueryModel* model = DBGrid1->queryModel();
+    for (int column = 0; column < model->columnCount(); ++column) {
+        if (isRowId(model->fieldNameAt(column)))
+            DBGrid1->setColumnHidden(column, true);
+    }
+}
