@@ -10,12 +10,13 @@
 #include "ui/hourglass.h"
 #include "ui/popupmenu.h"
 
-#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
+#include <QVBoxLayout>
 
 using namespace balanco;
 
@@ -130,16 +131,20 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent)
     B_Pesquisa->setObjectName(QStringLiteral("B_Pesquisa"));
     B_Pesquisa->setAutoDefault(false);
 
-    auto* panel = new QGridLayout(Panel1);
+    auto* modes = new QHBoxLayout;
+    modes->setSpacing(8);
+    modes->addWidget(Label1);
+    modes->addWidget(RadioButton1);
+    modes->addWidget(RadioButton2);
+    modes->addWidget(RadioButton3);
+    modes->addStretch(1);
+    auto* word = new QHBoxLayout;
+    word->addWidget(Word_Search, 1);
+    word->addWidget(B_Pesquisa);
+    auto* panel = new QVBoxLayout(Panel1);
     panel->setContentsMargins(6, 6, 6, 6);
-    panel->setHorizontalSpacing(8);
-    panel->addWidget(Label1, 0, 0);
-    panel->addWidget(RadioButton1, 0, 1);
-    panel->addWidget(RadioButton2, 0, 2);
-    panel->addWidget(RadioButton3, 0, 3);
-    panel->addWidget(Word_Search, 1, 0, 1, 4);
-    panel->addWidget(B_Pesquisa, 1, 4);
-    panel->setColumnStretch(3, 1);
+    panel->addLayout(modes);
+    panel->addLayout(word);
 
     // F3, Enter and Esc act while the grid has the focus; Enter in the search panel searches.
     PopupMenu1 = new PopupMenu(QStringLiteral("PopupMenu1"), this);

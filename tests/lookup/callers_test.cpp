@@ -34,6 +34,7 @@ TEST_F(CallersTest, WarehouseOfACount)
          2, true);
     onModal([&] {
         EXPECT_EQ(lookup.Query->recordCount(), 5);
+        EXPECT_EQ(lookup.size(), QSize(426, 336));
         saveScreenshot(&lookup, QStringLiteral("/tmp/lookup_F_PesquisaGlobal_almoxarifado.png"));
         type(lookup.Word_Search, QStringLiteral("manut"));
         press(Qt::Key_Return);  // searches
@@ -105,6 +106,7 @@ TEST_F(CallersTest, CollectorLayout)
         EXPECT_EQ(layouts.ComboBox1->currentText(), QStringLiteral("Descrição"));
         type(layouts.Word_Search, QStringLiteral("dolphin"));
         press(Qt::Key_Return);
+        EXPECT_EQ(layouts.size(), QSize(705, 440));
         saveScreenshot(&layouts, QStringLiteral("/tmp/lookup_F_PesquisaGlobal2.png"));
         press(Qt::Key_Return);
     });
@@ -117,6 +119,7 @@ TEST_F(CallersTest, ThirdDialogOnTheMaterials)
     TF_PesquisaGlobal5 materials;
     materials.Word_Search->setText(QStringLiteral("PARAFUSO"));
     onModal([&] {
+        EXPECT_EQ(materials.size(), QSize(540, 438));
         saveScreenshot(&materials, QStringLiteral("/tmp/lookup_F_PesquisaGlobal5.png"));
         press(Qt::Key_Return);  // two screws: the first is current
         EXPECT_EQ(materials.Query->recordCount(), 2);
