@@ -328,12 +328,14 @@ void TF_DetailGrid2::ExecutaOnExit()
 
 void TF_DetailGrid2::runShowHandler()
 {
+    // The window system may activate the window late or not at all (offscreen): the read-only
+    // visit must not wait for it, nor be skipped when the show handler fails.
+    const auto lockForReadOnlyVisit = qScopeGuard([this] {
+        if (SaveObjectsNow)
+            FormActivate();
+    });
     if (OnShow)
         OnShow();
-    // The window system may activate the window late or not at all (offscreen): the read-only
-    // visit must not wait for it.
-    if (SaveObjectsNow)
-        FormActivate();
 }
 
 void TF_DetailGrid2::FormShow()

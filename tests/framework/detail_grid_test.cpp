@@ -54,6 +54,8 @@ public:
     void FormShow() override
     {
         ++shows;
+        if (failShow)
+            throw Error(QStringLiteral("Falha ao mostrar"));
         FirstTabField = DBEdit1;
         TF_DetailGrid2::FormShow();
     }
@@ -63,6 +65,7 @@ public:
     DataGrid* DBGrid1;
     OtherButton* B_Outro;
     int shows = 0;
+    bool failShow = false;
 };
 
 class DetailTest : public ScreenTest {
@@ -414,6 +417,20 @@ TEST_F(DetailTest, TwoReadOnlyVisitsInARowStillRestoreTheControls)
         detail->B_Sair->click();
     });
     detail->NovoRegistro(query.get());
+}
+
+TEST_F(DetailTest, ReadOnlyVisitLocksTheControlsAlsoWhenTheShowHandlerFails)
+{
+    setPermissions(QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("0"));
+    detail->failShow = true;
+    onVisit([&] {
+        EXPECT_EQ(errors, QStringList({QStringLiteral("Falha ao mostrar")}));
+        EXPECT_FALSE(detail->B_Grava->isEnabled());
+        EXPECT_FALSE(detail->Grava1->isEnabled());
+        detail->B_Sair->click();
+    });
+
+    detail->AlteraRegistro(query.get());
 }
 
 TEST_F(DetailTest, ReadOnlyVisitSavesNoMoreControlsThanItsStateHolds)
