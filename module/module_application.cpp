@@ -1,7 +1,7 @@
 #include "module/module_application.h"
 
 #include "data/connection.h"
-#include "inventory/count_list.h"
+#include "inventory/count_list/count_list.h"
 #include "lookup/lookup_dialogs.h"
 #include "session/data_module.h"
 #include "session/error_dialog.h"

@@ -2,7 +2,7 @@
 // clock check of a modal opening, modeless lists and the release of the shared objects.
 
 #include "data/connection.h"
-#include "inventory/count_list.h"
+#include "inventory/count_list/count_list.h"
 #include "lookup/lookup_dialogs.h"
 #include "module/module_application.h"
 #include "session/data_module.h"

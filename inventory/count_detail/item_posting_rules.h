@@ -1,0 +1,18 @@
+#pragma once
+// The rules every save and every deletion of a count item goes through. They run inside the
+// transaction of the save or deletion, so a refusal rolls it back.
+
+namespace balanco {
+class Query;
+}
+
+namespace balanco::inventory {
+
+// Validates the item row being posted (units, material type, unit value) and computes its
+// converted total and difference. A refusal shows its message and throws balanco::Abort.
+void checkItemBeforePost(Query& items);
+
+// Deletes the barcode readings of the item's material in its count.
+void deleteItemReadings(Query& items);
+
+} // namespace balanco::inventory
