@@ -359,8 +359,149 @@ void append(Nodes& out, const Nodes& part)
     out.insert(out.end(), part.begin(), part.end());
 }
 
-Nodes rewriteSelect(const Nodes& nodes, bool inCompound, RewriteContext& context)
+// --- ROWID -----------------------------------------------------------------------------
+// Oracle's ROWID becomes the row's ctid, as text: like a ROWID it finds the row again in its
+// table as long as the row is not changed. Only a table has one, so ROWID is mapped where it
+// can only mean a row of one table of the FROM: written bare in a query of one table, or
+// with the alias of a table of a comma-separated FROM.
+
+bool isRowid(const Node& node)
 {
+    return node.isWord(QLatin1StringView("ROWID"));
+}
+
+bool mentionsRowid(const Nodes& nodes)
+{
+    bool found = false;
+    forEachNode(nodes, [&](const Node& node) { found = found || isRowid(node); }, descendsInto);
+    return found;
+}
+
+// What the FROM of one SELECT offers to ROWID.
+struct RowidScope {
+    int entries = 0;         // entries of the FROM
+    bool hasJoin = false;    // written with JOIN
+    QSet<QString> tables;    // entries that are tables (not derived tables), by alias or name
+
+    bool isSingleTable() const { return entries == 1 && !hasJoin && tables.size() == 1; }
+};
+
+// The alias (or name) of a FROM entry that is a table: name, schema.name, each with an
+// optional alias; nothing for anything else.
+std::optional<QString> tableEntryKey(const Nodes& entry)
+{
+    if (entry.empty() || !isName(entry.front()))
+        return std::nullopt;
+    size_t i = 0;
+    while (i + 2 < entry.size() && entry[i + 1].isSymbol(QLatin1StringView(".")) && isName(entry[i + 2]))
+        i += 2;
+    QString key = identifierKey(entry[i++]);
+    if (i < entry.size() && entry[i].isWord(QLatin1StringView("AS")))
+        ++i;
+    if (i < entry.size() && isName(entry[i]))
+        key = identifierKey(entry[i++]);
+    if (i != entry.size())
+        return std::nullopt;
+    return key;
+}
+
+RowidScope rowidScope(const Nodes& fromNodes)
+{
+    RowidScope scope;
+    for (const Node& node : fromNodes)
+        scope.hasJoin = scope.hasJoin || node.isWord(QLatin1StringView("JOIN"));
+    for (const Nodes& entry : splitOnCommas(fromNodes)) {
+        ++scope.entries;
+        if (const std::optional<QString> key = tableEntryKey(entry))
+            scope.tables.insert(*key);
+    }
+    return scope;
+}
+
+// The ROWIDs of a list (and of its groups that are no queries) as ctid::text.
+Nodes mapRowid(const Nodes& nodes, const RowidScope& scope)
+{
+    Nodes out;
+    for (const Node& node : nodes) {
+        if (node.isGroup && descendsInto(node)) {
+            out.push_back(node);
+            out.back().children = mapRowid(node.children, scope);
+            continue;
+        }
+        if (!isRowid(node)) {
+            out.push_back(node);
+            continue;
+        }
+        const size_t n = out.size();
+        const bool qualified = n >= 2 && out[n - 1].isSymbol(QLatin1StringView(".")) && isName(out[n - 2]);
+        if (!qualified) {
+            if (scope.entries == 0)
+                unsupported(QStringLiteral("ROWID numa consulta sem FROM"));
+            if (scope.hasJoin || scope.entries > 1)
+                unsupported(QStringLiteral("ROWID sem o apelido da sua tabela numa consulta de mais de uma tabela"));
+            if (!scope.isSingleTable())
+                unsupported(QStringLiteral("ROWID de uma subconsulta do FROM"));
+            out.push_back(word(QStringLiteral("CAST(ctid AS text)"), node.token.lead));
+            continue;
+        }
+        const Node qualifier = out[n - 2];
+        if (n >= 4 && out[n - 3].isSymbol(QLatin1StringView(".")))
+            unsupported(QStringLiteral("ROWID escrito com o esquema da tabela (use o apelido da tabela)"));
+        if (scope.hasJoin)
+            unsupported(QStringLiteral("ROWID numa consulta com JOIN"));
+        if (!scope.tables.contains(identifierKey(qualifier)))
+            unsupported(QStringLiteral("ROWID de %1, que não é uma tabela do FROM da consulta").arg(qualifier.token.text));
+        out.resize(n - 2);
+        out.push_back(word(QStringLiteral("CAST(%1.ctid AS text)").arg(qualifier.token.text), qualifier.token.lead));
+    }
+    return out;
+}
+
+// A select-list item that is ROWID alone (bare or with its table's alias).
+bool isRowidItem(const Nodes& item)
+{
+    return (item.size() == 1 && isRowid(item[0]))
+        || (item.size() == 3 && isName(item[0]) && item[1].isSymbol(QLatin1StringView(".")) && isRowid(item[2]));
+}
+
+// The select list with its ROWIDs mapped; an item that is ROWID alone keeps the name ROWID.
+Nodes mapRowidInSelectList(const Nodes& head, const RowidScope& scope)
+{
+    size_t start = 1;  // after SELECT and DISTINCT, UNIQUE or ALL
+    if (start < head.size()
+        && (head[start].isWord(QLatin1StringView("DISTINCT")) || head[start].isWord(QLatin1StringView("UNIQUE"))
+            || head[start].isWord(QLatin1StringView("ALL"))))
+        ++start;
+    Nodes out = slice(head, 0, start);
+    size_t itemStart = start;
+    for (size_t i = start; i <= head.size(); ++i) {
+        if (i < head.size() && !head[i].isSymbol(QLatin1StringView(",")))
+            continue;
+        const Nodes item = slice(head, itemStart, i);
+        append(out, mapRowid(item, scope));
+        if (isRowidItem(item))
+            out.back().token.text += QStringLiteral(" AS rowid");
+        if (i < head.size())
+            out.push_back(head[i]);
+        itemStart = i + 1;
+    }
+    return out;
+}
+
+Nodes mapRowidOfSelect(const Nodes& nodes)
+{
+    if (!mentionsRowid(nodes))
+        return nodes;
+    const SelectClauses clauses = findClauses(nodes);
+    const RowidScope scope = rowidScope(slice(nodes, clauses.from + 1, std::min(clauses.where, clauses.tail)));
+    Nodes out = mapRowidInSelectList(slice(nodes, 0, clauses.from), scope);
+    append(out, mapRowid(slice(nodes, clauses.from), scope));
+    return out;
+}
+
+Nodes rewriteSelect(const Nodes& selectNodes, bool inCompound, RewriteContext& context)
+{
+    const Nodes nodes = mapRowidOfSelect(selectNodes);
     const SelectClauses clauses = findClauses(nodes);
     Nodes head = slice(nodes, 0, clauses.from);
     if (head.size() > 1 && head[1].isWord(QLatin1StringView("UNIQUE")))

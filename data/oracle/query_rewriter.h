@@ -1,8 +1,8 @@
 #pragma once
 // Rewrites of whole queries and of the parenthesised parts of any statement: each group is
 // rewritten as a query when it holds one (derived tables get an alias, (+) outer joins become
-// LEFT JOINs, ROWNUM limits become LIMIT, MINUS becomes EXCEPT) and as a list of expressions
-// otherwise.
+// LEFT JOINs, ROWNUM limits become LIMIT, MINUS becomes EXCEPT, ROWID becomes the row's ctid as
+// text) and as a list of expressions otherwise.
 
 #include "data/oracle/sql_tree.h"
 

@@ -38,7 +38,7 @@ void rejectUntranslated(const Nodes& nodes)
                 unsupported(QStringLiteral("ROWNUM fora de uma condição ROWNUM <= n, ROWNUM < n ou ROWNUM = 1 "
                                            "no WHERE de uma consulta"));
             if (node.isWord(QLatin1StringView("ROWID")))
-                unsupported(QStringLiteral("ROWID"));
+                unsupported(QStringLiteral("ROWID fora de uma consulta (SELECT)"));
             if (node.isWord(QLatin1StringView("PRIOR")))
                 unsupported(QStringLiteral("CONNECT BY … PRIOR"));
             if (node.isSymbol(QLatin1StringView(":=")))

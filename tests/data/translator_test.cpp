@@ -196,6 +196,27 @@ INSTANTIATE_TEST_SUITE_P(Queries, TranslationCase, testing::Values(
     Case{"WithClause", "with x as (select 1 a from dual) select * from x, (select 2 b from dual)",
          "with x as (select 1 a from dual) select * from x, (select 2 b from dual) ora_dt1"}), caseName);
 
+// ROWID of a row of one table: its ctid as text, named ROWID when selected alone.
+INSTANTIATE_TEST_SUITE_P(Rowid, TranslationCase, testing::Values(
+    Case{"SelectedAloneIsNamedRowid", "select rowid, nome from t",
+         "select CAST(ctid AS text) AS rowid, nome from t"},
+    Case{"AliasOfTheTable", "SELECT A.ROWID, A.NOME FROM ZELTA_MAT.ALMOXARIFADO A",
+         "SELECT CAST(A.ctid AS text) AS rowid, A.NOME FROM ZELTA_MAT.ALMOXARIFADO A"},
+    Case{"AliasedItemKeepsItsAlias", "select rowid rid, distinct_col from t where rowid = :r order by rowid",
+         "select CAST(ctid AS text) rid, distinct_col from t where CAST(ctid AS text) = $1 order by CAST(ctid AS text)"},
+    Case{"InsideAnExpression", "select distinct substr(rowid, 1, 4) from t",
+         "select distinct substr(CAST(ctid AS text), 1, 4) from t"},
+    Case{"QualifiedInAQueryOfTwoTables",
+         "select a.rowid, b.x from t a, u b where a.k = b.k and b.rowid = :r",
+         "select CAST(a.ctid AS text) AS rowid, b.x from t a, u b where a.k = b.k and CAST(b.ctid AS text) = $1"},
+    Case{"InTheInnerQueryOfTheLookupWrapper",
+         "SELECT * FROM (\nSELECT ROWID, NOME \"Nome\" FROM ZELTA_MAT.ALMOXARIFADO\n)\n/* Clausula WHERE */\n"
+         "/* Clausula ORDER BY */\nORDER BY \"Nome\"",
+         "SELECT * FROM (\nSELECT CAST(ctid AS text) AS rowid, NOME \"Nome\" FROM ZELTA_MAT.ALMOXARIFADO\n) ora_dt1\n"
+         "/* Clausula WHERE */\n/* Clausula ORDER BY */\nORDER BY \"Nome\""},
+    Case{"QuotedRowidIsAColumnName", "select \"ROWID\" from (select rowid from t) x",
+         "select \"rowid\" from (select CAST(ctid AS text) AS rowid from t) x"}), caseName);
+
 // Statements other than queries.
 INSTANTIATE_TEST_SUITE_P(Statements, TranslationCase, testing::Values(
     Case{"DeleteWithoutFromOrWhere", "DELETE ZELTA_FIS.INCONSISTENCIA_CONTABILIZACAO;",
@@ -377,7 +398,14 @@ INSTANTIATE_TEST_SUITE_P(Unsupported, RefusalCase, testing::Values(
     Refusal{"OuterJoinInAnUpdate", "update a set x = 1 where a.k(+) = 1", "(+)"},
     Refusal{"ListaggOver", "select listagg(a, ',') within group (order by a) over (partition by b) from t",
             "LISTAGG … OVER"},
-    Refusal{"Rowid", "select rowid, a from t", "ROWID"},
+    Refusal{"RowidWithoutQualifierOverTwoTables", "select rowid from a, b", "ROWID sem o apelido"},
+    Refusal{"RowidWithoutQualifierInAJoin", "select rowid from a join b on a.k = b.k", "ROWID sem o apelido"},
+    Refusal{"RowidQualifiedInAJoin", "select a.rowid from a join b on a.k = b.k", "ROWID numa consulta com JOIN"},
+    Refusal{"RowidOfADerivedTable", "select rowid from (select a from t)", "ROWID de uma subconsulta"},
+    Refusal{"RowidOfAnOuterQuery", "select (select max(1) from u where u.k = t.rowid) from t", "ROWID de t"},
+    Refusal{"RowidWithTheSchema", "select zelta_mat.almoxarifado.rowid from zelta_mat.almoxarifado", "esquema"},
+    Refusal{"RowidWithoutFrom", "select rowid", "sem FROM"},
+    Refusal{"RowidInAnUpdate", "update t set a = 1 where rowid = :r", "ROWID fora de uma consulta"},
     Refusal{"DatabaseLink", "select * from t@remoto", "@"},
     Refusal{"SeveralStatements", "delete t; delete u", "vários comandos"},
     Refusal{"CreateView", "create view v as select 1 a from dual", "CREATE VIEW"},
