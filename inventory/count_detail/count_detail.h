@@ -12,6 +12,7 @@ class QProgressBar;
 namespace balanco {
 class DataGrid;
 class DataSource;
+class Field;
 class DbCheckBox;
 class DbDateEdit;
 class DbEdit;
@@ -89,6 +90,24 @@ public slots:
     void b_excluiClick();
 
 private:
+    void createQueries();
+    void createToolBarButtons();
+    void createHeader(balanco::DataSource* count);
+    void createItemArea();
+    // The count list's data source, whose current row the header shows.
+    static balanco::DataSource* countDataSource(QWidget* parent);
+
+    // The count: the current row of the main table (the count list's query).
+    balanco::Query& count() const;
+    balanco::Field* countField(const QString& name) const;
+    void setCountState(double situacao, const QString& descricao);
+
+    QString collectorFolder() const;
+    void showBarcodeButtonIfCompanyCountsByBarcode();
+    void enableItemMaterial(bool enabled);
+
+    void DBEdit13KeyDown(int key);
+    void cxGrid1DBTableView1DblClick();
     void DBEdit13Exit();
     void Q_Item_BalancoAfterOpen(balanco::Query& DataSet);
     void Q_Item_BalancoAfterInsert(balanco::Query& DataSet);
@@ -98,4 +117,13 @@ private:
     void Q_Item_BalancoBeforeDelete(balanco::Query& DataSet);
     // Sets the count's state from whether it has items; never touches a finished count.
     void RederivaSituacao();
+    // Runs inside the transaction of the item entry's save or deletion, after the item row
+    // has been written: the count's new state is saved and committed with it.
+    void ItemChangeCommitting(bool deleting);
+
+    QWidget* m_header = nullptr;
+    // An item was posted while its save is under way: the state is saved with it.
+    bool m_stateDueWithItem = false;
+    // The state was saved inside the last item deletion's transaction.
+    bool m_stateSavedWithItem = false;
 };

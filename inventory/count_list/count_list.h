@@ -36,6 +36,8 @@ public slots:
     void DBGrid1DblClick();
 
 private:
+    void createQueries();
+    void createGrid();
     void Q_BalancoAfterInsert(balanco::Query& DataSet);
     void Q_BalancoBeforePost(balanco::Query& DataSet);
 };
