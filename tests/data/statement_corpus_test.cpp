@@ -104,7 +104,8 @@ QString cellText(const Value& value)
     return values::asString(value);
 }
 
-class StatementCorpus : public testing::TestWithParam<Case> {
+// Data_Base on the demo data, inside a transaction that is rolled back at the end.
+class OnDemoData : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -149,6 +150,8 @@ protected:
 
     balanco::Connection* connection = nullptr;
 };
+
+class StatementCorpus : public OnDemoData, public testing::WithParamInterface<Case> {};
 
 TEST_P(StatementCorpus, GivesWhatTheModuleReads)
 {
@@ -278,6 +281,26 @@ const QString countList = QStringLiteral(R"sql(SELECT /*PRG #1561*/
        v.CODIGO_ALMOXARIFADO || ' - ' || V.NOME_ALMOXARIFADO CODIGO_NOME_ALMOXARIFADO
   FROM ZELTA_MAT.V_Balanco V
 order by v.data desc ,  v.numero_contagem desc)sql");
+const QString importFields = QStringLiteral(R"sql(SELECT /*PRG #1562*/ LAYOUT_IMP_CAMPO.*,
+
+       CASE WHEN (TIPO = 'C') THEN '('||TAMANHO||')'
+            WHEN (TIPO = 'D') THEN ''
+            WHEN (TIPO = 'N') THEN CASE WHEN (INSTR(FORMATO, 'V') > 0) THEN '('||TAMANHO||','||TO_CHAR(LENGTH(FORMATO) - INSTR(FORMATO, 'V'))||')'
+                                        WHEN (INSTR(FORMATO, '.') > 0) THEN '('||TO_CHAR(TAMANHO-1)||','||TO_CHAR(LENGTH(FORMATO) - INSTR(FORMATO, '.'))||')'
+                                   ELSE '('||TAMANHO||')'
+                                   END
+       END TAMANHO_ORCL,
+       
+       DECODE(TIPO, 'N', 'NUMBER', 'C', 'VARCHAR2', 'D', 'DATE') TIPO_ORCL
+
+FROM ZELTA_VEN.LAYOUT_IMP_CAMPO
+ WHERE ID_LAYOUT_IMP_REGISTRO = :ID_LAYOUT_IMP_REGISTRO)sql");
+const QString exportFieldsOfARecordType = QStringLiteral(R"sql(SELECT /*PRG #1562*/ CAMPO.*
+  FROM ZELTA_VEN.LAYOUT_EXP_CAMPO CAMPO
+ WHERE CAMPO.ID_LAYOUT_EXP_REGISTRO = :ID_LAYOUT_EXP_REGISTRO)sql");
+const QString exportLayout = QStringLiteral(R"sql( SELECT /*PRG #1562*/ *
+    FROM ZELTA_VEN.LAYOUT_EXP
+   WHERE ID_LAYOUT_EXP = :ID_LAYOUT_EXP)sql");
 
 INSTANTIATE_TEST_SUITE_P(Framework, StatementCorpus, testing::Values(
     Case{"Permissions",
@@ -903,20 +926,7 @@ INSTANTIATE_TEST_SUITE_P(Collector, StatementCorpus, testing::Values(
          columnsOf({"ID_LAYOUT_IMP_REGISTRO", "ID_LAYOUT_IMP", "NOME", "QUEBRA_LINHA", "CRITERIO_ATUALIZACAO",
                     "SQL_ATUALIZACAO", "TAMANHO_LINHA", "PRIMEIRA_POSICAO"}),
          1, {is("NOME", "TMP_COLETOR_ITEM"), is("TAMANHO_LINHA", "24"), is("PRIMEIRA_POSICAO", "1")}},
-    Case{"ImportFields", QStringLiteral(R"sql(SELECT /*PRG #1562*/ LAYOUT_IMP_CAMPO.*,
-
-       CASE WHEN (TIPO = 'C') THEN '('||TAMANHO||')'
-            WHEN (TIPO = 'D') THEN ''
-            WHEN (TIPO = 'N') THEN CASE WHEN (INSTR(FORMATO, 'V') > 0) THEN '('||TAMANHO||','||TO_CHAR(LENGTH(FORMATO) - INSTR(FORMATO, 'V'))||')'
-                                        WHEN (INSTR(FORMATO, '.') > 0) THEN '('||TO_CHAR(TAMANHO-1)||','||TO_CHAR(LENGTH(FORMATO) - INSTR(FORMATO, '.'))||')'
-                                   ELSE '('||TAMANHO||')'
-                                   END
-       END TAMANHO_ORCL,
-       
-       DECODE(TIPO, 'N', 'NUMBER', 'C', 'VARCHAR2', 'D', 'DATE') TIPO_ORCL
-
-FROM ZELTA_VEN.LAYOUT_IMP_CAMPO
- WHERE ID_LAYOUT_IMP_REGISTRO = :ID_LAYOUT_IMP_REGISTRO)sql"), {num("ID_LAYOUT_IMP_REGISTRO", 11)},
+    Case{"ImportFields", importFields, {num("ID_LAYOUT_IMP_REGISTRO", 11)},
          columnsOf({"ID_LAYOUT_IMP_CAMPO", "ID_LAYOUT_IMP_REGISTRO", "NOME", "TIPO", "TAMANHO", "FORMATO",
                     "POSICAO_INICIAL", "TAMANHO_ORCL", "TIPO_ORCL"}),
          4, {}},
@@ -930,9 +940,7 @@ FROM ZELTA_VEN.LAYOUT_IMP_CAMPO
   WHERE DESTINO = 'CO'
     AND CODIGO_EMPRESA = )sql")).remove(u'\n') + QStringLiteral("1"), {},
          columnsOf({"Descrição", "Código"}), 2, {}},
-    Case{"ExportLayout", QStringLiteral(R"sql( SELECT /*PRG #1562*/ *
-    FROM ZELTA_VEN.LAYOUT_EXP
-   WHERE ID_LAYOUT_EXP = :ID_LAYOUT_EXP)sql"), {num("ID_LAYOUT_EXP", 1)},
+    Case{"ExportLayout", exportLayout, {num("ID_LAYOUT_EXP", 1)},
          columnsOf({"ID_LAYOUT_EXP", "DESCRICAO", "DESTINO", "CODIGO_EMPRESA", "FORMATO", "SQL", "PREFIXO", "EXTENSAO",
                     "SQL_ATUALIZACAO"}),
          1, {is("PREFIXO", "MATERIAIS")}},
@@ -955,11 +963,174 @@ FROM ZELTA_VEN.LAYOUT_IMP_CAMPO
    AND CAMPO.ID_LAYOUT_EXP_REGISTRO = REGISTRO.ID_LAYOUT_EXP_REGISTRO
    AND REGISTRO.ID_LAYOUT_EXP = :ID_LAYOUT_EXP)sql"), {num("ID_LAYOUT_EXP", 2)},
          columnsOf({"NOME", "CONTEUDO", "TAMANHO"}), 4, {}},
-    Case{"ExportFieldsOfARecordType", QStringLiteral(R"sql(SELECT /*PRG #1562*/ CAMPO.*
-  FROM ZELTA_VEN.LAYOUT_EXP_CAMPO CAMPO
- WHERE CAMPO.ID_LAYOUT_EXP_REGISTRO = :ID_LAYOUT_EXP_REGISTRO)sql"), {num("ID_LAYOUT_EXP_REGISTRO", 12)},
+    Case{"ExportFieldsOfARecordType", exportFieldsOfARecordType, {num("ID_LAYOUT_EXP_REGISTRO", 12)},
          columnsOf({"ID_LAYOUT_EXP_CAMPO", "ID_LAYOUT_EXP_REGISTRO", "NOME", "TIPO", "CONTEUDO", "TAMANHO", "FORMATO",
                     "ORDEM"}),
          4, {}}), caseName);
+
+// --- the statements the collector exchange builds from the layouts, and those the layouts hold ------
+
+class CollectorRun : public OnDemoData {
+protected:
+    // The open result of a statement.
+    static std::unique_ptr<Query> opened(const QString& sql, const QList<Bind>& binds = {})
+    {
+        auto query = queryOf(sql, binds);
+        query->open();
+        return query;
+    }
+
+    static QString quoted(const QString& text)
+    {
+        return u'\'' + QString(text).replace(u'\'', QLatin1StringView("''")) + u'\'';
+    }
+
+    static QString textOf(const Query& query, const char* column)
+    {
+        return query.fieldByName(QString::fromLatin1(column))->asString();
+    }
+};
+
+// Text route of the import, layout 1: the work table made from the layout's fields, the records
+// staged, the item records selected by the layout's criterion and applied to count 4.
+TEST_F(CollectorRun, ImportStagesTheRecordsAndAppliesThemToTheCount)
+{
+    auto fields = opened(importFields, {num("ID_LAYOUT_IMP_REGISTRO", 11)});
+    QString create = QStringLiteral("CREATE TABLE TMP_COLETOR_ITEM ( XLINHA NUMBER");
+    QString insert = QStringLiteral("INSERT INTO TMP_COLETOR_ITEM ( XLINHA");
+    QString values = QStringLiteral("VALUES ( :XLINHA");
+    for (fields->first(); !fields->eof(); fields->next()) {
+        const QString name = textOf(*fields, "NOME");
+        const QString format = quoted(textOf(*fields, "FORMATO"));
+        const QString type = textOf(*fields, "TIPO");
+        create += QStringLiteral("\n,%1 %2%3").arg(name, textOf(*fields, "TIPO_ORCL"), textOf(*fields, "TAMANHO_ORCL"));
+        insert += QStringLiteral(", ") + name;
+        if (type == u"C")
+            values += QStringLiteral(", LPAD(:%1 , %2)").arg(name, textOf(*fields, "TAMANHO"));
+        else if (type == u"D")
+            values += QStringLiteral(", TO_DATE(:%1 , %2)").arg(name, format);
+        else if (format.contains(u'V', Qt::CaseInsensitive))
+            values += QStringLiteral(", TO_NUMBER(:%1 , REPLACE(%2 , 'V', '')) / (POWER(10 , LENGTH(%2) - INSTR(%2, 'V')))")
+                          .arg(name, format);
+        else
+            values += QStringLiteral(", TO_NUMBER(:%1 , %2)").arg(name, format);
+    }
+    EXPECT_EQ(create, QStringLiteral("CREATE TABLE TMP_COLETOR_ITEM ( XLINHA NUMBER\n,TIPO_REGISTRO VARCHAR2(1)\n"
+                                     ",CODIGO_MATERIAL NUMBER(6)\n,QUANTIDADE NUMBER(9,3)\n,DATA_LEITURA DATE"));
+    try {
+        queryOf(QStringLiteral("DROP TABLE TMP_COLETOR_ITEM"))->execSql();
+    } catch (const balanco::Error&) {
+        // as the import does: the table is normally not there
+    }
+    queryOf(create + QStringLiteral("\n)"))->execSql();
+
+    auto staging = queryOf(insert + QStringLiteral(") ") + values + QStringLiteral(")"));
+    const QList<QStringList> records{{"1", "000000", "000000000", "31102026"}, {"2", "000001", "000002500", "31102026"}};
+    for (int n = 0; n < records.size(); ++n) {
+        staging->setParam(0, DataType::Float, double(n + 1));
+        for (int i = 0; i < records[n].size(); ++i)
+            staging->setParam(i + 1, DataType::String, records[n][i]);
+        EXPECT_EQ(staging->execSql(), 1);
+    }
+
+    auto staged = opened(QStringLiteral("SELECT /*PRG #1562*/ * FROM TMP_COLETOR_ITEM\n WHERE TIPO_REGISTRO = '2'"));
+    ASSERT_EQ(staged->recordCount(), 1);
+    EXPECT_EQ(textOf(*staged, "QUANTIDADE"), QStringLiteral("2.5"));
+    EXPECT_EQ(textOf(*staged, "DATA_LEITURA"), QStringLiteral("31/10/2026"));
+
+    // The layout's statement, its parameters filled from the staged row and the count's key.
+    auto layout = opened(QStringLiteral("select sql_atualizacao from zelta_ven.layout_imp_registro "
+                                        "where id_layout_imp_registro = 11"));
+    auto apply = queryOf(textOf(*layout, "SQL_ATUALIZACAO"));
+    for (const balanco::Param& param : apply->params()) {
+        if (param.name.toUpper() == u"SEQUENCIAL_BALANCO")
+            apply->setParam(param.name, DataType::Float, 4.0);
+        else
+            apply->setParam(param.name, staged->fieldByName(param.name)->type(), staged->fieldByName(param.name)->value());
+    }
+    apply->execSql();
+    EXPECT_EQ(firstValue(QStringLiteral("select quantidade_digitada from zelta_mat.item_balanco "
+                                        "where sequencial_item_balanco = 401")),
+              QStringLiteral("14.5"));
+
+    queryOf(QStringLiteral("DROP TABLE TMP_COLETOR_ITEM"))->execSql();
+}
+
+// Text route of the export, layout 1: each record type rendered by the statement built from its
+// fields around the layout's statement, then the layout's follow-up statement on count 4.
+TEST_F(CollectorRun, ExportRendersEveryRecordTypeAndMarksTheCount)
+{
+    auto layout = opened(exportLayout, {num("ID_LAYOUT_EXP", 1)});
+    const QString data = textOf(*layout, "SQL");
+    auto rows = opened(data);
+    QHash<QString, DataType> typeOf;
+    for (int i = 0; i < rows->fieldCount(); ++i)
+        typeOf.insert(rows->field(i)->name(), rows->field(i)->type());
+
+    QStringList firstLines;
+    for (const double recordType : {11.0, 12.0, 13.0}) {
+        auto fields = opened(exportFieldsOfARecordType, {num("ID_LAYOUT_EXP_REGISTRO", recordType)});
+        QStringList expressions;
+        for (fields->first(); !fields->eof(); fields->next()) {
+            const QString content = textOf(*fields, "CONTEUDO");
+            const QString size = textOf(*fields, "TAMANHO");
+            const QString order = textOf(*fields, "ORDEM");
+            const QString format = quoted(textOf(*fields, "FORMATO"));
+            if (textOf(*fields, "TIPO") == u"C")
+                expressions << QStringLiteral("RPAD(%1, %2) AS X%3").arg(quoted(content), size, order);
+            else if (typeOf.value(content) == DataType::Float)
+                expressions << QStringLiteral("RPAD(TRIM(TO_CHAR(\"%1\", %2, 'NLS_NUMERIC_CHARACTERS='',.''')), %3) AS X%4")
+                                   .arg(content, format, size, order);
+            else if (typeOf.value(content) == DataType::DateTime)
+                expressions << QStringLiteral("RPAD(TO_CHAR(\"%1\" , %2), %3) AS X%4").arg(content, format, size, order);
+            else
+                expressions << QStringLiteral("RPAD(\"%1\", %2) AS X%3").arg(content, size, order);
+        }
+        auto rendered = opened(QStringLiteral("SELECT ") + expressions.join(QStringLiteral(", ")) + QStringLiteral("   FROM (")
+                               + data + QStringLiteral(")"));
+        ASSERT_FALSE(rendered->isEmpty());
+        QString line;
+        for (int i = 0; i < rendered->fieldCount(); ++i)
+            line += rendered->field(i)->asString();
+        firstLines << line;
+    }
+    const QString today = firstValue(QStringLiteral("select to_char(sysdate, 'DDMMYYYY') from dual"));
+    EXPECT_EQ(firstLines, QStringList({QStringLiteral("HMATERIAIS ") + today,
+                                       QStringLiteral("D000001PARAFUSO SEXTAVADO 1/4\" X 2\" ZCX "), QStringLiteral("TFIM")}));
+
+    auto nothing = opened(QStringLiteral("SELECT NULL LINHA FROM (") + data + QStringLiteral(")"));
+    EXPECT_EQ(nothing->field(0)->name(), QStringLiteral("LINHA"));
+    EXPECT_EQ(nothing->recordCount(), rows->recordCount());
+
+    auto followUp = queryOf(textOf(*layout, "SQL_ATUALIZACAO"));
+    followUp->setParam(QStringLiteral("SEQUENCIAL_BALANCO"), DataType::Float, 4.0);
+    EXPECT_EQ(followUp->execSql(), 1);
+    EXPECT_EQ(firstValue(countOf4.arg("to_char(data_exportacao_coletor, 'DDMMYYYY')")), today);
+}
+
+// Every statement that the demo layouts hold runs through the layer, bound as the exchange
+// binds it (the count's key; numbers for the staged columns).
+TEST_F(CollectorRun, StatementsOfEveryLayoutRun)
+{
+    auto stored = opened(QStringLiteral(
+        "select r.sql_atualizacao from zelta_ven.layout_imp_registro r where r.sql_atualizacao is not null "
+        "union all select e.sql from zelta_ven.layout_exp e "
+        "union all select e.sql_atualizacao from zelta_ven.layout_exp e where e.sql_atualizacao is not null"));
+    ASSERT_EQ(stored->recordCount(), 9);
+    for (stored->first(); !stored->eof(); stored->next()) {
+        const QString sql = stored->field(0)->asString();
+        SCOPED_TRACE(sql.toStdString());
+        auto statement = queryOf(sql);
+        for (const balanco::Param& param : statement->params())
+            statement->setParam(param.name, DataType::Float, param.name.toUpper() == u"SEQUENCIAL_BALANCO" ? 4.0 : 2.0);
+        if (sql.trimmed().startsWith(QLatin1StringView("SELECT"), Qt::CaseInsensitive)) {
+            EXPECT_NO_THROW(statement->open());
+            EXPECT_GT(statement->recordCount(), 0);
+            EXPECT_NE(statement->findField(QStringLiteral("CODIGO_MATERIAL")), nullptr);
+        } else {
+            EXPECT_NO_THROW(statement->execSql());
+        }
+    }
+}
 
 } // namespace
