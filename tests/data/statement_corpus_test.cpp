@@ -78,6 +78,7 @@ struct Case {
     QList<Check> checks;
     QStringList setup;           // statements run first, in the same transaction
     QList<After> after;
+    const char* refusal = nullptr;  // a statement the database refuses: part of its message
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -161,7 +162,14 @@ TEST_P(StatementCorpus, GivesWhatTheModuleReads)
 
     auto query = queryOf(c.sql, c.binds);
     EXPECT_EQ(query->paramCount(), c.binds.size()) << "every parameter of the statement is bound, and only those";
-    if (c.columns.isEmpty()) {
+    if (c.refusal) {
+        try {
+            query->execSql();
+            ADD_FAILURE() << "the statement was not refused";
+        } catch (const balanco::Error& e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.refusal))) << e.message().toStdString();
+        }
+    } else if (c.columns.isEmpty()) {
         const qint64 touched = query->execSql();
         if (c.rows >= 0)
             EXPECT_EQ(touched, c.rows);
@@ -744,8 +752,8 @@ end;)sql"), {num("sequencial_balanco", 4)}, {}, -1, {}, {},
          {{stateOf.arg(4), "2"}, {countOf4.arg("case when data_finalizacao is null then 'não' else 'sim' end"), "sim"}}},
     Case{"FinishRefusedWithoutLedgerAccountLeavesTheCount", QStringLiteral(R"sql(begin
   zelta_mat.pkg_balanco.finalizar_inventario_material(:sequencial_balanco);
-end;)sql"), {num("sequencial_balanco", 4)},
-         {}, -1, {}, {}, {{stateOf.arg(5), "1"}}},
+end;)sql"), {num("sequencial_balanco", 5)},
+         {}, -1, {}, {}, {{stateOf.arg(5), "1"}, {adjustmentsOf.arg(5), "0"}}, "CTB_ONLINE"},
     Case{"CountUndone", QStringLiteral(R"sql(begin
   zelta_mat.pkg_balanco.desfazer_inventario_material(:sequencial_balanco);
 end;)sql"), {num("sequencial_balanco", 3)}, {}, -1, {}, {},
