@@ -1,0 +1,211 @@
+// What the count detail screen costs on a count of 10,000 items, against the bare item
+// statement run through libpq: opening the screen on the count (items, parameters, look,
+// first painting of the grid), and reopening the item query with the screen shown, as after
+// a save. The count is built in the database the benchmark runs on and removed at the end;
+// the demo database is refused.
+//
+//   source .local/env && PGSERVICE=balanco_test BALANCO_BENCH_DB=t_NAME build/bench/count_detail_bench
+
+#include "data/connection.h"
+#include "data/errors.h"
+#include "data/query.h"
+#include "inventory/count_detail/count_detail.h"
+#include "inventory/count_list/count_list.h"
+#include "ui/dialogs.h"
+
+#include <QApplication>
+#include <QByteArray>
+#include <benchmark/benchmark.h>
+#include <libpq-fe.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+
+using namespace balanco;
+
+namespace {
+
+constexpr int kItems = 10000;
+
+PGconn* session = nullptr;
+QByteArray countKey;
+TF_Contagem_Balanco* list = nullptr;
+
+// The item query as it reaches the server (the translation of its Oracle text is the same
+// text with a positional parameter).
+const char* const itemStatement =
+    "SELECT /*PRG #1562*/\n"
+    "       V.*,\n"
+    "       (V.QUANTIDADE - V.QUANTIDADE_ESTOQUE) QUANTIDADE_DIFERENCA ,\n"
+    "       (SELECT max(EA.DESCRICAO)\n"
+    "          FROM ZELTA_MAT.ESTOQUE E ,\n"
+    "               ZELTA_MAT.ENDERECO_ALMOXARIFADO EA  ,\n"
+    "               ZELTA_MAT.BALANCO B\n"
+    "         WHERE EA.ID_ENDERECO_ALMOXARIFADO = E.ID_ENDERECO_ALMOXARIFADO\n"
+    "           AND B.SEQUENCIAL_BALANCO = V.SEQUENCIAL_BALANCO\n"
+    "           AND B.CODIGO_ALMOXARIFADO = E.CODIGO_ALMOXARIFADO\n"
+    "           AND E.CODIGO_MATERIAL = V.CODIGO_MATERIAL  )   ENDERECO_ALMOXARIFADO \n"
+    "  FROM ZELTA_MAT.V_Item_Balanco V\n"
+    " WHERE SEQUENCIAL_BALANCO = $1::numeric";
+
+// Screens "shown modally" are shown, painted once and hidden again.
+class ShowOnce : public DialogResponder {
+public:
+    Dialogs::Answer message(const DialogRequest&) override { return Dialogs::Answer::No; }
+    std::optional<QString> text(const DialogRequest&) override { return std::nullopt; }
+    int showModal(const DialogRequest& request) override
+    {
+        request.screen->show();
+        QApplication::processEvents();
+        request.screen->hide();
+        return 0;
+    }
+};
+
+QString scalar(const char* sql)
+{
+    PGresult* result = PQexec(session, sql);
+    const bool ok = PQresultStatus(result) == PGRES_TUPLES_OK;
+    const QString value = ok && PQntuples(result) > 0 ? QString::fromUtf8(PQgetvalue(result, 0, 0)) : QString();
+    if (!ok)
+        std::fprintf(stderr, "%s", PQerrorMessage(session));
+    PQclear(result);
+    return value;
+}
+
+bool exec(const QByteArray& sql)
+{
+    PGresult* result = PQexec(session, sql.constData());
+    const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK || PQresultStatus(result) == PGRES_TUPLES_OK;
+    if (!ok)
+        std::fprintf(stderr, "%s", PQerrorMessage(session));
+    PQclear(result);
+    return ok;
+}
+
+// A started count of warehouse 1 whose items are the counted materials over and over.
+bool createCount()
+{
+    countKey = scalar("select nextval('zelta_mat.sq_balanco')").toUtf8();
+    const QByteArray number = scalar("select nextval('zelta_mat.sq_numero_contagem')").toUtf8();
+    return !countKey.isEmpty()
+           && exec("insert into zelta_mat.balanco (sequencial_balanco, numero_contagem, data, codigo_almoxarifado, "
+                   "codigo_usuario, atualiza_estoque, situacao) values ("
+                   + countKey + ", " + number + ", date_trunc('day', localtimestamp), 1, current_user, 1, 1)")
+           && exec("insert into zelta_mat.item_balanco (sequencial_item_balanco, sequencial_balanco, codigo_material, "
+                   "quantidade_estoque, quantidade_digitada, codigo_unidade_medida, quantidade, valor_unitario, origem) "
+                   "select nextval('zelta_mat.sq_item_balanco'), "
+                   + countKey + ", m.codigo_material, 10 + n % 7, 12, m.codigo_unidade_medida, 12, 2.5, 'M' "
+                   "from generate_series(1, " + QByteArray::number(kItems) + ") n "
+                   "join (select codigo_material, codigo_unidade_medida, row_number() over (order by codigo_material) - 1 k, "
+                   "             count(*) over () c from zelta_mat.material where tipo_material = 'M') m "
+                   "  on m.k = n % m.c");
+}
+
+void removeCount()
+{
+    if (!countKey.isEmpty())
+        exec("delete from zelta_mat.balanco where sequencial_balanco = " + countKey);
+}
+
+void selectCount()
+{
+    Query* counts = list->Q_Balanco;
+    for (counts->first(); !counts->eof(); counts->next()) {
+        if (counts->fieldByName(QStringLiteral("SEQUENCIAL_BALANCO"))->asString() == QString::fromLatin1(countKey))
+            return;
+    }
+    throw Error(QStringLiteral("The count of the benchmark is not in the list"));
+}
+
+void itemStatementThroughLibpq(benchmark::State& state)
+{
+    const char* values[] = {countKey.constData()};
+    for (auto _ : state) {
+        PGresult* result = PQexecParams(session, itemStatement, 1, nullptr, values, nullptr, nullptr, 0);
+        if (PQntuples(result) != kItems)
+            state.SkipWithError("the item statement did not return every item");
+        PQclear(result);
+    }
+}
+
+void openDetailScreen(benchmark::State& state)
+{
+    TF_Contagem_Balanco_Detalhe* detail = list->F_Contagem_Balanco_Detalhe;
+    for (auto _ : state) {
+        detail->AlteraRegistro(list->Q_Balanco);
+        if (detail->Q_Item_Balanco->recordCount() != kItems)
+            state.SkipWithError("the screen did not show every item");
+    }
+}
+
+void reopenItemsWithTheScreenShown(benchmark::State& state)
+{
+    TF_Contagem_Balanco_Detalhe* detail = list->F_Contagem_Balanco_Detalhe;
+    detail->MainTable = list->Q_Balanco;
+    detail->show();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        detail->Q_Item_Balanco->close();
+        detail->Q_Item_Balanco->open();
+        QApplication::processEvents();  // the grid paints the rows it shows
+    }
+    detail->hide();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+
+    const QByteArray database = qgetenv("BALANCO_BENCH_DB");
+    session = PQconnectdb(database.isEmpty() ? "" : ("dbname=" + database).constData());
+    if (PQstatus(session) != CONNECTION_OK) {
+        std::fprintf(stderr, "cannot connect: %s", PQerrorMessage(session));
+        return EXIT_FAILURE;
+    }
+    if (scalar("select current_database()") == QLatin1String("balanco")) {
+        std::fprintf(stderr, "the benchmark writes a count of its own: run it on a test database, not on balanco\n");
+        return EXIT_FAILURE;
+    }
+    if (!createCount()) {
+        removeCount();
+        return EXIT_FAILURE;
+    }
+
+    Connection* dataBase = Connection::named(QStringLiteral("Data_Base"));
+    dataBase->attach(session);
+    ShowOnce screens;
+    DialogResponder::install(&screens);
+    int status = EXIT_SUCCESS;
+    try {
+        list = new TF_Contagem_Balanco;
+        F_Contagem_Balanco = list;
+        list->Q_Balanco->open();
+        selectCount();
+
+        benchmark::RegisterBenchmark("items10k/statement_libpq", itemStatementThroughLibpq)
+            ->UseRealTime()->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("items10k/open_detail_screen", openDetailScreen)
+            ->UseRealTime()->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("items10k/reopen_items_shown", reopenItemsWithTheScreenShown)
+            ->UseRealTime()->Unit(benchmark::kMillisecond);
+        benchmark::RunSpecifiedBenchmarks();
+    } catch (const Error& e) {
+        std::fprintf(stderr, "%s\n", e.message().toUtf8().constData());
+        status = EXIT_FAILURE;
+    }
+    delete list;
+    F_Contagem_Balanco = nullptr;
+    DialogResponder::install(nullptr);
+    dataBase->close();
+    removeCount();
+    PQfinish(session);
+    benchmark::Shutdown();
+    return status;
+}
