@@ -216,7 +216,7 @@ TF_Contagem_Balanco_Detalhe::TF_Contagem_Balanco_Detalhe(QWidget* parent) : TF_D
     F_Contagem_Balanco_Detalhe_Item = new TF_Contagem_Balanco_Detalhe_Item(this);
     // The item entry saves and deletes items in a transaction; the count's new state is
     // saved in that same transaction, so both reach the database or neither does.
-    F_Contagem_Balanco_Detalhe_Item->OnCommit = [this](bool deleting) { ItemChangeCommitting(deleting); };
+    F_Contagem_Balanco_Detalhe_Item->OnCommit = [this](bool deleting) { itemChangeCommitting(deleting); };
 }
 
 TF_Contagem_Balanco_Detalhe::~TF_Contagem_Balanco_Detalhe()
@@ -569,20 +569,30 @@ void TF_Contagem_Balanco_Detalhe::DBEdit13Exit()
 
 // --- Items -------------------------------------------------------------------------------------
 
-void TF_Contagem_Balanco_Detalhe::b_adicionaClick()
+void TF_Contagem_Balanco_Detalhe::saveNewCount()
 {
-    // The item entry reads the count from the database: a new count is saved first.
     if (count().state() == Query::State::Insert) {
         Grava();
         Altera();
     }
+}
+
+void TF_Contagem_Balanco_Detalhe::b_adicionaClick()
+{
+    // The item entry reads the count from the database: a new count is saved first.
+    saveNewCount();
     F_Contagem_Balanco_Detalhe_Item->NovoRegistro(Q_Item_Balanco);
 }
 
 void TF_Contagem_Balanco_Detalhe::b_modificaClick()
 {
-    if (b_modifica->isEnabled())
-        F_Contagem_Balanco_Detalhe_Item->AlteraRegistro(Q_Item_Balanco);
+    if (!b_modifica->isEnabled())
+        return;
+    // On a count without items this opens a new item, which, like one of "&Adiciona", needs
+    // the count in the database (the item row refers to it and is written in the same
+    // transaction as the count's new state).
+    saveNewCount();
+    F_Contagem_Balanco_Detalhe_Item->AlteraRegistro(Q_Item_Balanco);
 }
 
 void TF_Contagem_Balanco_Detalhe::cxGrid1DBTableView1DblClick()
@@ -648,7 +658,7 @@ void TF_Contagem_Balanco_Detalhe::enableItemMaterial(bool enabled)
 void TF_Contagem_Balanco_Detalhe::Q_Item_BalancoAfterPost(Query& DataSet)
 {
     // While the item entry saves the item, the count's state is saved in the same
-    // transaction once the item row has been written (ItemChangeCommitting).
+    // transaction once the item row has been written (itemChangeCommitting).
     const Connection* connection = DataSet.connection();
     if (connection && connection->inTransaction()) {
         m_stateDueWithItem = true;
@@ -667,7 +677,7 @@ void TF_Contagem_Balanco_Detalhe::Q_Item_BalancoBeforeDelete(Query& DataSet)
     inventory::deleteItemReadings(DataSet);
 }
 
-void TF_Contagem_Balanco_Detalhe::ItemChangeCommitting(bool deleting)
+void TF_Contagem_Balanco_Detalhe::itemChangeCommitting(bool deleting)
 {
     if (!deleting && !m_stateDueWithItem)
         return;

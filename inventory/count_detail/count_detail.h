@@ -105,6 +105,8 @@ private:
     QString collectorFolder() const;
     void showBarcodeButtonIfCompanyCountsByBarcode();
     void enableItemMaterial(bool enabled);
+    // Saves a count still in insert mode (never saved) and puts it back in edit mode.
+    void saveNewCount();
 
     void DBEdit13KeyDown(int key);
     void cxGrid1DBTableView1DblClick();
@@ -119,7 +121,7 @@ private:
     void RederivaSituacao();
     // Runs inside the transaction of the item entry's save or deletion, after the item row
     // has been written: the count's new state is saved and committed with it.
-    void ItemChangeCommitting(bool deleting);
+    void itemChangeCommitting(bool deleting);
 
     QWidget* m_header = nullptr;
     // An item was posted while its save is under way: the state is saved with it.

@@ -334,6 +334,29 @@ TEST_F(CountDetailTest, FirstItemOfANewCountSavesTheCountFirstAndStartsIt)
     EXPECT_EQ(scalar("select count(*) from zelta_mat.item_balanco where sequencial_balanco = " + key), QStringLiteral("1"));
 }
 
+TEST_F(CountDetailTest, ModifyOnANewCountSavesTheCountBeforeItsItem)
+{
+    openList();
+    const QString key = scalar("select last_value + 1 from zelta_mat.sq_balanco");
+    onModal([&](QWidget*) {
+        typeWarehouse(QStringLiteral("2"));
+        onModal([&](QWidget*) {
+            EXPECT_EQ(items()->state(), Query::State::Insert);
+            fillItem();
+            itemEntry()->B_Grava->click();
+        });
+        detail()->b_modifica->click();
+        EXPECT_EQ(detail()->DBText2->text(), QStringLiteral("Iniciado"));
+        detail()->B_Sair->click();
+    });
+    list->B_Novo->click();
+
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    EXPECT_TRUE(messages().isEmpty()) << messages().join('\n').toStdString();
+    EXPECT_EQ(scalar("select situacao from zelta_mat.balanco where sequencial_balanco = " + key), QStringLiteral("1"));
+    EXPECT_EQ(scalar("select count(*) from zelta_mat.item_balanco where sequencial_balanco = " + key), QStringLiteral("1"));
+}
+
 TEST_F(CountDetailTest, ItemThatDoesNotReachTheDatabaseLeavesTheCountAsStored)
 {
     addCount(53, 0, 1);  // pending, one item (key 53001)
