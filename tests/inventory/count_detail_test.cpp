@@ -357,29 +357,52 @@ TEST_F(CountDetailTest, ModifyOnANewCountSavesTheCountBeforeItsItem)
     EXPECT_EQ(scalar("select count(*) from zelta_mat.item_balanco where sequencial_balanco = " + key), QStringLiteral("1"));
 }
 
-TEST_F(CountDetailTest, ItemThatDoesNotReachTheDatabaseLeavesTheCountAsStored)
+// The item row and the count's new state are written in one transaction: when either is
+// refused, neither reaches the database and the screen shows the state as stored.
+TEST_F(CountDetailTest, ItemAndCountStateReachTheDatabaseTogetherOrNotAtAll)
 {
-    addCount(53, 0, 1);  // pending, one item (key 53001)
-    openList();
-    openCount(53, [&] {
-        onModal([&](QWidget*) {
-            fillItem();
-            items()->fieldByName("SEQUENCIAL_ITEM_BALANCO")->setAsFloat(53001);  // taken
-            itemEntry()->B_Grava->click();  // refused by the database
-            EXPECT_EQ(errors.size(), 1);
-            EXPECT_TRUE(itemEntry()->isVisible());
-            dialogs.answer(Answer::No);
-            itemEntry()->B_Sair->click();
+    const struct {
+        const char* name;
+        bool itemRefused;  // else the count's save is refused
+        QStringList questions;
+    } cases[] = {
+        {"item refused", true, {CloseQuestion}},
+        // The count's changes are not saved when the detail screen closes either.
+        {"count refused", false, {CloseQuestion, CloseQuestion}},
+    };
+    int number = 53;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        addCount(number, 0, 1);  // pending, one item (key number * 1000 + 1)
+        list.reset();
+        openList();
+        dialogs.clearRequests();
+        errors.clear();
+        openCount(number, [&] {
+            if (!c.itemRefused)
+                counts()->fieldByName("CODIGO_ALMOXARIFADO")->setAsFloat(999);  // no such warehouse
+            onModal([&](QWidget*) {
+                fillItem();
+                if (c.itemRefused)
+                    items()->fieldByName("SEQUENCIAL_ITEM_BALANCO")->setAsFloat(number * 1000 + 1);  // taken
+                itemEntry()->B_Grava->click();  // refused by the database
+                EXPECT_EQ(errors.size(), 1);
+                EXPECT_TRUE(itemEntry()->isVisible());
+                dialogs.answer(Answer::No);
+                itemEntry()->B_Sair->click();
+            });
+            detail()->b_adiciona->click();
+            EXPECT_EQ(detail()->DBText2->text(), QStringLiteral("Pendente"));
+            EXPECT_EQ(counts()->fieldByName("SITUACAO")->asInteger(), 0);
+            if (!c.itemRefused)
+                dialogs.answer(Answer::No);
+            detail()->B_Sair->click();
         });
-        detail()->b_adiciona->click();
-        EXPECT_EQ(detail()->DBText2->text(), QStringLiteral("Pendente"));
-        EXPECT_FALSE(counts()->updatesPending());
-        detail()->B_Sair->click();
-    });
-
-    EXPECT_EQ(messages(), QStringList{CloseQuestion});  // of the item entry only
-    EXPECT_EQ(countState(53), QStringLiteral("0"));
-    EXPECT_EQ(itemCount(53), 1);
+        EXPECT_EQ(messages(), c.questions);
+        EXPECT_EQ(countState(number), QStringLiteral("0"));
+        EXPECT_EQ(itemCount(number), 1);
+        ++number;
+    }
 }
 
 TEST_F(CountDetailTest, ModifyOnACountWithoutItemsOpensANewItem)
