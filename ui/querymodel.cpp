@@ -59,10 +59,22 @@ void QueryModel::connectQuery()
             findFields();  // the fields are new
             endResetModel();
         }),
-        connect(q, &Query::rowAboutToBeInserted, this, [this](int row) { beginInsertRows({}, row, row); }),
-        connect(q, &Query::rowInserted, this, [this] { endInsertRows(); }),
-        connect(q, &Query::rowAboutToBeRemoved, this, [this](int row) { beginRemoveRows({}, row, row); }),
-        connect(q, &Query::rowRemoved, this, [this] { endRemoveRows(); }),
+        connect(q, &Query::rowAboutToBeInserted, this, [this](int row) {
+            m_rowsChanging = true;
+            beginInsertRows({}, row, row);
+        }),
+        connect(q, &Query::rowInserted, this, [this] {
+            endInsertRows();
+            m_rowsChanging = false;
+        }),
+        connect(q, &Query::rowAboutToBeRemoved, this, [this](int row) {
+            m_rowsChanging = true;
+            beginRemoveRows({}, row, row);
+        }),
+        connect(q, &Query::rowRemoved, this, [this] {
+            endRemoveRows();
+            m_rowsChanging = false;
+        }),
         connect(q, &Query::valueChanged, this, &QueryModel::onValueChanged),
         connect(q, &Query::rowChanged, this, &QueryModel::onRowChanged),
     };

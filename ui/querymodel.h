@@ -80,6 +80,10 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
+    // The query is inserting or removing a row: a view's current row moves with the rows,
+    // and that move is no choice of the user.
+    bool rowsChanging() const { return m_rowsChanging; }
+
 signals:
     // The titles, widths, visibility or formats of the columns changed.
     void columnsChanged();
@@ -96,6 +100,7 @@ private:
     QList<QMetaObject::Connection> m_connections;
     QList<GridColumn*> m_columns;
     QVector<int> m_fieldOfColumn;  // field index of each column, -1 when the query lacks it
+    bool m_rowsChanging = false;
 };
 
 } // namespace balanco

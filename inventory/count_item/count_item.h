@@ -2,8 +2,16 @@
 // TF_Contagem_Balanco_Detalhe_Item: one material of a count, with up to three counted
 // quantities each in its own unit, and the unit value. Every control is bound to the detail
 // screen's item query; the count is the count list's current row.
+//
+// Leaving the material code fills the item: name, stock on hand at the count's date, the
+// material's units by factor, the stock split into packages as the counted quantities, the
+// average cost as unit value and the storage address. Enter on the unit value of an item
+// saves it and starts the next one, so a count can be typed without the mouse.
 
 #include "framework/detail_grid.h"
+
+#include <array>
+#include <optional>
 
 class QAbstractButton;
 class QFrame;
@@ -44,6 +52,9 @@ public:
     balanco::DbText* DBText3 = nullptr;       // DESCRICAO_UNIDADE_MEDIDA3
     balanco::DbEdit* DBEdit7 = nullptr;       // VALOR_UNITARIO
 
+    // The average cost of a material at the count's date, for the company of its warehouse.
+    balanco::Query* Q_ValorItem = nullptr;
+
     // The material for which the defaults were last filled, and the remembered unit value.
     double xMaterial = 0;
     double v_custo_medio = 0;
@@ -59,5 +70,49 @@ public slots:
     void b_unidade3Click();
 
 private:
+    // One of the three counted quantities with its unit.
+    struct QuantityLine {
+        balanco::DbEdit* quantity;
+        balanco::DbEdit* unit;
+        QAbstractButton* lookup;
+        balanco::DbText* description;
+        QString unitField;
+        QString descriptionField;
+    };
+
+    void createQueries();
+    void createPanel();
+    QuantityLine createQuantityLine(int number, int top);
+    void connectHandlers();
+
+    // The item row and the count row this screen works on.
+    balanco::Query& item() const;
+    balanco::Query& count() const;
+    double countKey() const;
+    double countWarehouse() const;
+    QDateTime countDate() const;
+    double material() const;
+
+    // Material entry (DBEdit1Exit) and its steps.
+    void DBEdit1Exit();
+    void refuseBarcodeOnlyMaterial();
+    void fillNameUnitAndStock();
+    void fillDefaultsOfNewMaterial();
+    void fillUnitsByFactor();
+    void fillQuantitiesFromStock();
+    void fillUnitValue();
+    void fillStorageAddress();
+    // The material's average cost from Q_ValorItem (opened and closed again); nothing when
+    // the count is not in the database.
+    std::optional<double> averageCost();
+
+    void lookUpUnit(const QuantityLine& line);
+    void describeUnit(const QuantityLine& line);
+    // DBEdit2Exit, DBEdit3Exit and DBEdit5Exit.
+    void QuantidadeExit();
+    // DBEdit7Exit: fast entry of the next item.
+    void DBEdit7Exit();
+
     TF_Contagem_Balanco_Detalhe* m_detail;
+    std::array<QuantityLine, 3> m_lines;
 };
