@@ -24,4 +24,25 @@ QIcon exit()
     return QIcon(pixmap);
 }
 
+QIcon printer()
+{
+    constexpr int size = 16;
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(style::navy, 1.2));
+    painter.setBrush(Qt::white);
+    painter.drawRect(QRectF(4.5, 1.5, 7, 5));                         // sheet going in
+    painter.setBrush(QColor(192, 192, 192));
+    painter.drawRoundedRect(QRectF(1.5, 6.5, 13, 6), 1.5, 1.5);        // body
+    painter.setBrush(Qt::white);
+    painter.drawRect(QRectF(4.5, 10.5, 7, 4));                        // sheet coming out
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(34, 139, 34));
+    painter.drawEllipse(QPointF(12.5, 8.5), 0.9, 0.9);                // power light
+    painter.end();
+    return QIcon(pixmap);
+}
+
 } // namespace balanco::pictures

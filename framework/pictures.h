@@ -7,5 +7,7 @@ namespace balanco::pictures {
 
 // A door with an arrow leaving it.
 QIcon exit();
+// A printer with a sheet coming out of it.
+QIcon printer();
 
 } // namespace balanco::pictures

@@ -6,6 +6,7 @@
 #include "session/data_module.h"
 #include "session/error_dialog.h"
 #include "session/helpers.h"
+#include "session/screens/inconsistency_screen.h"
 #include "ui/language.h"
 #include "ui/dialogs.h"
 #include "ui/guard.h"
@@ -100,6 +101,7 @@ void ModuleApplication::createSharedObjects()
     F_PesquisaGlobal5 = new TF_PesquisaGlobal5(owner);
     F_PesquisaGlobal5Report = new TF_PesquisaGlobal5Report(owner);
     F_Erro = new TF_Erro(owner);
+    registerInconsistencyScreen();
     DataModule_Library = new TDataModule_Library(this);
     // Dates are always shown and read as "dd/mm/yyyy" in the module (DisplayFormat).
 }

@@ -2,7 +2,6 @@
 
 #include "data/errors.h"
 #include "data/query.h"
-#include "session/inconsistency_screen.h"
 #include "ui/dialogs.h"
 #include "ui/guard.h"
 #include "ui/popupmenu.h"
@@ -13,6 +12,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QToolButton>
 
 using namespace balanco;
@@ -22,6 +22,32 @@ TF_Erro* F_Erro = nullptr;
 namespace {
 
 const QString AccountingMarker = QStringLiteral("CTB_ONLINE");
+
+TF_Erro::InconsistencyScreenMaker& inconsistencyScreenMaker()
+{
+    static TF_Erro::InconsistencyScreenMaker maker;
+    return maker;
+}
+
+// Runs a block given as its lines, joined with nothing between them.
+void executeBlock(const QStringList& lines)
+{
+    Query block;
+    block.sql().setText(lines.join(QString()));
+    block.execSql();
+}
+
+void recordInconsistencies()
+{
+    executeBlock({QStringLiteral("BEGIN"), QStringLiteral("  ZELTA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;"),
+                  QStringLiteral("END;")});
+}
+
+void clearInconsistencies()
+{
+    executeBlock({QStringLiteral("BEGIN"), QStringLiteral("  ZELTA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;"),
+                  QStringLiteral("  DELETE ZELTA_FIS.INCONSISTENCIA_CONTABILIZACAO;"), QStringLiteral("END;")});
+}
 
 // The background: white, a soft blue band on the left with a thin frame round the window.
 QPixmap backgroundArtwork(const QSize& size)
@@ -126,6 +152,11 @@ TF_Erro::TF_Erro(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWi
     PopupMenu1->attachTo(Memo1);
 }
 
+void TF_Erro::setInconsistencyScreenMaker(InconsistencyScreenMaker maker)
+{
+    inconsistencyScreenMaker() = std::move(maker);
+}
+
 void TF_Erro::SpeedButton1Click()
 {
     accept();
@@ -147,7 +178,7 @@ void TF_Erro::Translate(const std::exception& error)
         return;
     const QString rawText = ErrorHandler::textOf(error);
     if (rawText.contains(AccountingMarker, Qt::CaseSensitive))
-        handleAccountingError();
+        handleAccountingError(rawText);
     else
         showTranslated(rawText);
 }
@@ -174,30 +205,33 @@ void TF_Erro::showTranslated(const QString& rawText)
     Dialogs::showModal(this);
 }
 
-void TF_Erro::handleAccountingError()
+void TF_Erro::handleAccountingError(const QString& rawText)
 {
-    {
-        Query record;
-        record.sql().setText(QStringLiteral("BEGIN") + QStringLiteral("  ZELTA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;")
-                             + QStringLiteral("END;"));
-        record.execSql();
-    }
-    auto* screen = new TF_ProcessarContabilizacaoInconsistencia(parentWidget());
-    const auto clearInconsistencies = [screen] {
-        screen->deleteLater();
-        Query clear;
-        clear.sql().setText(QStringLiteral("BEGIN") + QStringLiteral("  ZELTA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;")
-                            + QStringLiteral("  DELETE ZELTA_FIS.INCONSISTENCIA_CONTABILIZACAO;") + QStringLiteral("END;"));
-        clear.execSql();
-    };
+    recordInconsistencies();
+    // The recorded rows are cleared on every path: also when the screen cannot be made, its
+    // query fails or showing it fails (the failure then goes on after the cleanup).
     try {
-        screen->Q_Inconsistencia->close();
-        screen->Q_Inconsistencia->open();
-        if (!screen->Q_Inconsistencia->isEmpty())
-            Dialogs::showModal(screen);
+        showInconsistencies(rawText);
     } catch (...) {
         clearInconsistencies();
         throw;
     }
     clearInconsistencies();
+}
+
+void TF_Erro::showInconsistencies(const QString& rawText)
+{
+    const InconsistencyScreenMaker& makeScreen = inconsistencyScreenMaker();
+    if (!makeScreen) {
+        // No screen to list them: the user still learns that the operation was refused.
+        showTranslated(rawText);
+        return;
+    }
+    const InconsistencyScreen screen = makeScreen(parentWidget());
+    // Destroyed once the current message has been handled.
+    const auto release = qScopeGuard([&] { screen.window->deleteLater(); });
+    screen.inconsistencies->close();
+    screen.inconsistencies->open();
+    if (!screen.inconsistencies->isEmpty())
+        Dialogs::showModal(screen.window);
 }

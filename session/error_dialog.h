@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <exception>
+#include <functional>
 
 class QPlainTextEdit;
 class QLabel;
@@ -13,11 +14,23 @@ class QToolButton;
 
 namespace balanco {
 class PopupMenu;
-}
+class Query;
+} // namespace balanco
 
 class TF_Erro : public QDialog {
     Q_OBJECT
 public:
+    // The screen that lists the accounting inconsistencies, made for one accounting error.
+    // It is built on the framework's base screens, a layer above this one, so its library
+    // registers how to make it (see setInconsistencyScreenMaker).
+    struct InconsistencyScreen {
+        QWidget* window = nullptr;                // owned by the owner given to the maker
+        balanco::Query* inconsistencies = nullptr;  // its query of the recorded rows
+    };
+    using InconsistencyScreenMaker = std::function<InconsistencyScreen(QWidget* owner)>;
+    // Replaces the maker used by every error dialog; an empty one forgets it.
+    static void setInconsistencyScreenMaker(InconsistencyScreenMaker maker);
+
     explicit TF_Erro(QWidget* parent = nullptr);
 
     // The handler of every error that escapes a screen (installed by DBSync). Never throws
@@ -40,7 +53,8 @@ public slots:
 private:
     void showTranslated(const QString& rawText);
     QString userMessageFor(const QString& rawText);
-    void handleAccountingError();
+    void handleAccountingError(const QString& rawText);
+    void showInconsistencies(const QString& rawText);
 
     QString sMensagemTecnica;
 };

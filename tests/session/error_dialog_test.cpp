@@ -6,12 +6,14 @@
 #include "data/query.h"
 #include "data/statement_log.h"
 #include "session/error_dialog.h"
-#include "session/inconsistency_screen.h"
+#include "session/screens/inconsistency_screen.h"
 #include "tests/support/test_database.h"
 #include "ui/scripteddialogs.h"
 #include "ui/system.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QScopeGuard>
 #include <QPlainTextEdit>
 #include <gtest/gtest.h>
 
@@ -22,7 +24,52 @@ namespace {
 
 class ErrorDialogTest : public ::testing::Test {
 protected:
-    void SetUp() override { TestDatabase::shared().attachDataBase(); }
+    void SetUp() override
+    {
+        TestDatabase::shared().attachDataBase();
+        registerInconsistencyScreen();
+    }
+    void TearDown() override
+    {
+        TF_Erro::setInconsistencyScreenMaker({});
+        // The released screen goes now, while the application and its connection still live
+        // (a test runs no event loop that would do it).
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // The statements sent while `work` runs, as written.
+    template <typename F>
+    static QStringList statementsSentBy(F&& work)
+    {
+        StatementLog::instance().setEnabled(true);
+        StatementLog::instance().clear();
+        const auto stopLogging = qScopeGuard([] { StatementLog::instance().setEnabled(false); });
+        work();
+        QStringList texts;
+        for (const StatementLogEntry& entry : StatementLog::instance().entries())
+            texts << entry.original;
+        return texts;
+    }
+
+    static int recordedInconsistencies()
+    {
+        Query left;
+        left.sql().setLines({QStringLiteral("select count(*) q from zelta_fis.inconsistencia_contabilizacao")});
+        left.open();
+        return left.fieldByName(QStringLiteral("Q"))->asInteger();
+    }
+
+    // A pending count in a warehouse without an accounting account of company 1, so that the
+    // accounting records an inconsistency for that company.
+    static void leaveAWarehouseWithoutAccount()
+    {
+        TestDatabase::shared().connectAsAdmin().exec(QStringLiteral(
+            "update zelta_mat.almoxarifado set conta_contabil = null "
+            " where codigo_almoxarifado = (select min(b.codigo_almoxarifado) "
+            "                                from zelta_mat.balanco b "
+            "                                join zelta_mat.almoxarifado a on a.codigo_almoxarifado = b.codigo_almoxarifado "
+            "                               where b.situacao in (0, 1) and b.atualiza_estoque = 1 and a.codigo_empresa = 1);"));
+    }
 
     static void setCompany(int company)
     {
@@ -105,35 +152,25 @@ TEST_F(ErrorDialogTest, TheMarkerInLowerCaseTakesTheOrdinaryPath)
     EXPECT_FALSE(show(Error(QStringLiteral("ctb_online: recusado"))).isEmpty());
 }
 
+const QString RecordBlock = QStringLiteral("BEGIN  ZELTA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;END;");
+const QString ClearBlock = QStringLiteral(
+    "BEGIN  ZELTA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;  DELETE ZELTA_FIS.INCONSISTENCIA_CONTABILIZACAO;END;");
+
 TEST_F(ErrorDialogTest, AnAccountingErrorWithNothingRecordedShowsNothingButRunsBothBlocks)
 {
     setCompany(2);
     ScriptedDialogs dialogs;
-    StatementLog::instance().setEnabled(true);
-    StatementLog::instance().clear();
-    dialog.Translate(Error(QStringLiteral("ORA-20900: CTB_ONLINE - recusado")));
-    const QList<StatementLogEntry> entries = StatementLog::instance().entries();
-    StatementLog::instance().setEnabled(false);
+    const QStringList sent = statementsSentBy([&] { dialog.Translate(Error(QStringLiteral("ORA-20900: CTB_ONLINE - recusado"))); });
     setCompany(1);
 
     EXPECT_TRUE(dialogs.requests().isEmpty());
-    QStringList texts;
-    for (const StatementLogEntry& entry : entries)
-        texts << entry.original;
-    EXPECT_TRUE(texts.contains(QStringLiteral("BEGIN  ZELTA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;END;")));
-    EXPECT_TRUE(texts.contains(QStringLiteral(
-        "BEGIN  ZELTA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;  DELETE ZELTA_FIS.INCONSISTENCIA_CONTABILIZACAO;END;")));
+    EXPECT_TRUE(sent.contains(RecordBlock));
+    EXPECT_TRUE(sent.contains(ClearBlock));
 }
 
 TEST_F(ErrorDialogTest, AnAccountingErrorShowsTheInconsistenciesAndClearsThem)
 {
-    // A pending count in a warehouse without an accounting account of the current company.
-    TestDatabase::shared().connectAsAdmin().exec(QStringLiteral(
-        "update zelta_mat.almoxarifado set conta_contabil = null "
-        " where codigo_almoxarifado = (select min(b.codigo_almoxarifado) "
-        "                                from zelta_mat.balanco b "
-        "                                join zelta_mat.almoxarifado a on a.codigo_almoxarifado = b.codigo_almoxarifado "
-        "                               where b.situacao in (0, 1) and b.atualiza_estoque = 1 and a.codigo_empresa = 1);"));
+    leaveAWarehouseWithoutAccount();
     setCompany(1);
     ScriptedDialogs dialogs;
     int rowsShown = 0;
@@ -145,11 +182,36 @@ TEST_F(ErrorDialogTest, AnAccountingErrorShowsTheInconsistenciesAndClearsThem)
     });
     dialog.Translate(Error(QStringLiteral("CTB_ONLINE - recusado")));
     EXPECT_GT(rowsShown, 0);
+    EXPECT_EQ(recordedInconsistencies(), 0);
+}
 
-    Query left;
-    left.sql().setLines({QStringLiteral("select count(*) q from zelta_fis.inconsistencia_contabilizacao")});
-    left.open();
-    EXPECT_EQ(left.fieldByName(QStringLiteral("Q"))->asInteger(), 0);
+TEST_F(ErrorDialogTest, AnInconsistencyScreenThatCannotBeMadeStillClearsTheTableAndPassesTheFailureOn)
+{
+    leaveAWarehouseWithoutAccount();
+    setCompany(1);
+    TF_Erro::setInconsistencyScreenMaker([](QWidget*) -> TF_Erro::InconsistencyScreen {
+        throw Error(QStringLiteral("relation does not exist"));
+    });
+    ScriptedDialogs dialogs;
+    EXPECT_THROW(dialog.Translate(Error(QStringLiteral("CTB_ONLINE - recusado"))), Error);
+
+    EXPECT_TRUE(dialogs.requests().isEmpty());
+    EXPECT_EQ(recordedInconsistencies(), 0);
+}
+
+TEST_F(ErrorDialogTest, WithoutAnInconsistencyScreenTheRefusalIsShownAsAnyOtherError)
+{
+    TF_Erro::setInconsistencyScreenMaker({});
+    leaveAWarehouseWithoutAccount();
+    setCompany(1);
+    QString shown;
+    const QStringList sent = statementsSentBy([&] { shown = show(Error(QStringLiteral("CTB_ONLINE - recusado"))); });
+
+    EXPECT_FALSE(shown.isEmpty());
+    EXPECT_EQ(dialog.technicalMessage(), QStringLiteral("CTB_ONLINE - recusado"));
+    EXPECT_TRUE(sent.contains(RecordBlock));
+    EXPECT_TRUE(sent.contains(ClearBlock));
+    EXPECT_EQ(recordedInconsistencies(), 0);
 }
 
 } // namespace
