@@ -1,0 +1,476 @@
+// What typing a count costs with a count of 10,000 items open, against the same statements
+// run bare through libpq: the material entry of the item entry screen (every statement of
+// leaving the material code), the save of an item with the start of the next one (posting
+// rules, insert, the count's state, the new item's key), and finishing and undoing the count
+// (the database procedures, the count's saves, the items read again into the shown grid).
+//
+// The bare figures replay, through PQexecParams, the very statements the screen sent in one
+// run of the operation, as the driver translated and bound them. Each benchmark reports the
+// median of its operations in milliseconds (median_ms).
+//
+// The database needs 10,000 materials with packaging levels, stock and addresses, and a
+// started count of the central warehouse holding one item of each: the benchmark adds them
+// as the cluster's superuser when they are missing (service balanco_admin) and leaves them
+// for the next run; the demo database is refused.
+//
+//   source .local/env && PGSERVICE=balanco_test BALANCO_BENCH_DB=t_NAME build/bench/count_item_bench
+
+#include "data/connection.h"
+#include "data/errors.h"
+#include "data/oracle/translator.h"
+#include "data/pg_values.h"
+#include "data/query.h"
+#include "data/statement_log.h"
+#include "inventory/count_detail/count_detail.h"
+#include "inventory/count_detail/count_finish.h"
+#include "inventory/count_item/count_item.h"
+#include "inventory/count_list/count_list.h"
+#include "ui/dbedit.h"
+#include "ui/dialogs.h"
+#include "ui/toolbar.h"
+
+#include <QApplication>
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <benchmark/benchmark.h>
+#include <libpq-fe.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <vector>
+
+using namespace balanco;
+
+namespace {
+
+constexpr int kCountKey = 900001;
+constexpr int kItems = 10000;
+constexpr int kFirstMaterial = 46;   // materials of the benchmark: 46 to 9999 (product codes
+constexpr int kLastMaterial = 9999;  // are the code in four digits and the level)
+
+// Materials, their three packaging levels, addresses, two purchases each before the count's
+// date, and the count: every counted material once, six of them twice, each counted a
+// little off its stock so that finishing posts movements.
+const char* const setUpSql = R"(
+insert into zelta_mat.material (codigo_material, nome, codigo_unidade_medida, tipo_material)
+select n, 'MATERIAL DE CONTAGEM ' || n, 'CX', 'M' from generate_series(46, 9999) n;
+insert into zelta_ven.produto (codigo_produto, codigo_material, descricao, codigo_unidade_medida, quantidade_caixa)
+select to_char(n, 'FM0000') || l.nivel, n, 'PRODUTO ' || n, l.unidade, l.fator
+  from generate_series(46, 9999) n
+ cross join (values (1, 'CX', 1), (2, 'PCT', 10), (0, 'UN', 100)) l (nivel, unidade, fator);
+insert into zelta_mat.estoque (codigo_material, codigo_almoxarifado, id_endereco_almoxarifado)
+select n, 1, 101 + n % 18 from generate_series(46, 9999) n;
+insert into zelta_mat.movimento_estoque
+       (codigo_almoxarifado, codigo_material, data_movimento, tipo_movimento, quantidade, valor_unitario)
+select 1, n, timestamp '2026-11-01' + k * interval '1 day', 'E', 10 + n % 13 + k + (n % 4) * 0.25, 2 + n % 7
+  from generate_series(46, 9999) n, generate_series(1, 2) k;
+insert into zelta_mat.balanco
+       (sequencial_balanco, numero_contagem, data, codigo_almoxarifado, codigo_usuario, atualiza_estoque, situacao)
+values (900001, 900001, timestamp '2026-12-20', 1, 'almoxarife', 1, 1);
+insert into zelta_mat.item_balanco
+       (sequencial_item_balanco, sequencial_balanco, codigo_material, quantidade_estoque, quantidade_digitada,
+        codigo_unidade_medida, quantidade_digitada2, quantidade_digitada3, quantidade, valor_unitario, valor, origem)
+select 900000000 + row_number() over (), 900001, m.codigo_material, s.estoque, s.estoque + m.codigo_material % 5 - 2,
+       m.codigo_unidade_medida, 0, 0, s.estoque + m.codigo_material % 5 - 2, 3, 0, 'M'
+  from (select codigo_material, codigo_unidade_medida from zelta_mat.material where tipo_material = 'M'
+        union all
+        select codigo_material, codigo_unidade_medida from zelta_mat.material where codigo_material between 1 and 6) m,
+       lateral (select zelta_mat.estoque_atual_almoxarifado(m.codigo_material, 1, timestamp '2026-12-20') estoque) s;
+analyze;
+)";
+
+PGconn* session = nullptr;
+TF_Contagem_Balanco* list = nullptr;
+TF_Contagem_Balanco_Detalhe* detail = nullptr;
+TF_Contagem_Balanco_Detalhe_Item* itemEntry = nullptr;
+int nextMaterial = kFirstMaterial;
+
+// Questions are answered Yes, messages OK; a screen shown modally is shown and hidden again.
+class Answers : public DialogResponder {
+public:
+    Dialogs::Answer message(const DialogRequest& request) override
+    {
+        return request.buttons == Dialogs::Buttons::Ok ? Dialogs::Answer::Ok : Dialogs::Answer::Yes;
+    }
+    std::optional<QString> text(const DialogRequest&) override { return std::nullopt; }
+    int showModal(const DialogRequest& request) override
+    {
+        request.screen->show();
+        QApplication::processEvents();
+        request.screen->hide();
+        return 0;
+    }
+};
+
+bool exec(PGconn* on, const char* sql)
+{
+    PGresult* result = PQexec(on, sql);
+    const ExecStatusType status = PQresultStatus(result);
+    const bool ok = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+    if (!ok)
+        std::fprintf(stderr, "%s", PQerrorMessage(on));
+    PQclear(result);
+    return ok;
+}
+
+QString scalar(const char* sql)
+{
+    PGresult* result = PQexec(session, sql);
+    const bool ok = PQresultStatus(result) == PGRES_TUPLES_OK && PQntuples(result) > 0;
+    const QString value = ok ? QString::fromUtf8(PQgetvalue(result, 0, 0)) : QString();
+    PQclear(result);
+    return value;
+}
+
+bool ensureCount(const QByteArray& database)
+{
+    if (!scalar("select 1 from zelta_mat.balanco where sequencial_balanco = 900001").isEmpty())
+        return true;
+    std::fprintf(stderr, "adding the 10,000-item count to %s\n", database.constData());
+    PGconn* admin = PQconnectdb(("service=balanco_admin dbname=" + database).constData());
+    const bool ok = PQstatus(admin) == CONNECTION_OK && exec(admin, "begin") && exec(admin, setUpSql)
+                    && exec(admin, "commit");
+    if (!ok)
+        std::fprintf(stderr, "cannot add the count: %s", PQerrorMessage(admin));
+    PQfinish(admin);
+    return ok;
+}
+
+// --- The same statements, bare -------------------------------------------------------------
+
+// The statements one run of an operation sent, ready to be sent again through libpq.
+class Replay {
+public:
+    static Replay of(const std::function<void()>& operation)
+    {
+        StatementLog& log = StatementLog::instance();
+        log.clear();
+        log.setEnabled(true);
+        operation();
+        log.setEnabled(false);
+        Replay replay;
+        for (const StatementLogEntry& entry : log.entries())
+            replay.add(entry);
+        log.clear();
+        return replay;
+    }
+
+    // False, with the server's message, when a statement fails.
+    bool run(std::string* failure) const
+    {
+        for (const Statement& statement : m_statements) {
+            std::vector<Oid> types;
+            std::vector<const char*> values;
+            std::vector<int> lengths;
+            std::vector<int> formats;
+            for (const pg::BoundValue& value : statement.values) {
+                types.push_back(value.type);
+                values.push_back(value.isNull ? nullptr : value.data.constData());
+                lengths.push_back(int(value.data.size()));
+                formats.push_back(value.isBinary ? 1 : 0);
+            }
+            PGresult* result = PQexecParams(session, statement.sql.constData(), int(values.size()), types.data(),
+                                            values.data(), lengths.data(), formats.data(), 0);
+            const ExecStatusType status = PQresultStatus(result);
+            PQclear(result);
+            if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+                *failure = PQerrorMessage(session);
+                exec(session, "rollback");
+                return false;
+            }
+        }
+        return true;
+    }
+
+    int size() const { return int(m_statements.size()); }
+
+    // The value bound to a parameter of the statements, as text.
+    QByteArray valueOf(const QString& parameter) const
+    {
+        for (const Statement& statement : m_statements) {
+            for (size_t i = 0; i < statement.names.size(); ++i) {
+                if (statement.names[i].compare(parameter, Qt::CaseInsensitive) == 0)
+                    return statement.values[i].data;
+            }
+        }
+        return {};
+    }
+
+private:
+    struct Statement {
+        QByteArray sql;
+        std::vector<QString> names;
+        std::vector<pg::BoundValue> values;
+    };
+
+    void add(const StatementLogEntry& entry)
+    {
+        if (entry.params.isEmpty() && entry.translated == QStringList{entry.original}) {
+            m_statements.push_back({entry.original.toUtf8(), {}, {}});  // BEGIN, COMMIT
+            return;
+        }
+        for (const oracle::Step& step : oracle::translate(entry.original).steps) {
+            Statement statement{step.sql.toUtf8(), {}, {}};
+            for (const QString& name : step.parameterNames) {
+                const auto param = std::find_if(entry.params.begin(), entry.params.end(), [&](const Param& p) {
+                    return p.name.compare(name, Qt::CaseInsensitive) == 0;
+                });
+                statement.names.push_back(name);
+                statement.values.push_back(param == entry.params.end() ? pg::BoundValue{} : pg::bindValue(*param));
+            }
+            m_statements.push_back(std::move(statement));
+        }
+    }
+
+    std::vector<Statement> m_statements;
+};
+
+// --- Timing --------------------------------------------------------------------------------
+
+// Runs `prepare` untimed and `operation` timed on every iteration; reports the median.
+void timeEach(benchmark::State& state, const std::function<void()>& prepare, const std::function<bool()>& operation)
+{
+    std::vector<double> milliseconds;
+    for (auto _ : state) {
+        if (prepare)
+            prepare();
+        QElapsedTimer timer;
+        timer.start();
+        const bool ok = operation();
+        const qint64 elapsed = timer.nsecsElapsed();
+        state.SetIterationTime(double(elapsed) / 1e9);
+        milliseconds.push_back(double(elapsed) / 1e6);
+        if (!ok) {
+            state.SkipWithError("the operation failed");
+            break;
+        }
+    }
+    if (milliseconds.empty())
+        return;
+    std::sort(milliseconds.begin(), milliseconds.end());
+    state.counters["median_ms"] = milliseconds[milliseconds.size() / 2];
+}
+
+bool replayed(const Replay& replay, benchmark::State& state)
+{
+    std::string failure;
+    if (replay.run(&failure))
+        return true;
+    state.SkipWithError(failure.c_str());
+    return false;
+}
+
+Query& items()
+{
+    return *detail->Q_Item_Balanco;
+}
+
+// A new item of the next material of the benchmark, its code typed but not yet left.
+void newItemWithNextMaterial()
+{
+    if (items().isEditing())
+        items().cancel();
+    itemEntry->Novo();
+    items().fieldByName(QStringLiteral("CODIGO_MATERIAL"))->setAsFloat(nextMaterial);
+    nextMaterial = nextMaterial == kLastMaterial ? kFirstMaterial : nextMaterial + 1;
+}
+
+void leaveMaterialCode()
+{
+    itemEntry->DBEdit1->onExit();
+}
+
+void saveItemAndStartNext()
+{
+    itemEntry->Grava();
+    itemEntry->Novo();
+}
+
+bool countIs(double situacao)
+{
+    return detail->MainTable->fieldByName(QStringLiteral("SITUACAO"))->asFloat() == situacao;
+}
+
+// Finishes the count when it is not finished, or undoes the finish; with the grid painted.
+void finishOrUndo()
+{
+    inventory::finishOrUndoCount(*detail);
+    QApplication::processEvents();
+}
+
+void materialEntryScreen(benchmark::State& state)
+{
+    timeEach(state, newItemWithNextMaterial, [] {
+        leaveMaterialCode();
+        return !items().fieldByName(QStringLiteral("CODIGO_UNIDADE_MEDIDA"))->isNull();
+    });
+}
+
+void materialEntryBare(benchmark::State& state)
+{
+    newItemWithNextMaterial();
+    const Replay replay = Replay::of(leaveMaterialCode);
+    state.counters["statements"] = replay.size();
+    timeEach(state, {}, [&] { return replayed(replay, state); });
+}
+
+void itemSaveScreen(benchmark::State& state)
+{
+    timeEach(
+        state,
+        [] {
+            newItemWithNextMaterial();
+            leaveMaterialCode();
+        },
+        [] {
+            const int before = items().recordCount();
+            saveItemAndStartNext();
+            return items().recordCount() == before + 1 && countIs(1);
+        });
+}
+
+void itemSaveBare(benchmark::State& state)
+{
+    newItemWithNextMaterial();
+    leaveMaterialCode();
+    const Replay replay = Replay::of(saveItemAndStartNext);
+    const QByteArray deleteSaved = "delete from zelta_mat.item_balanco where sequencial_item_balanco = "
+                                   + replay.valueOf(QStringLiteral("SEQUENCIAL_ITEM_BALANCO"));
+    state.counters["statements"] = replay.size();
+    timeEach(state, [&] { exec(session, deleteSaved.constData()); }, [&] { return replayed(replay, state); });
+}
+
+// `finishing`: time the finish (the undo goes untimed before it), else the undo.
+void finishScreen(benchmark::State& state, bool finishing)
+{
+    const double timedFrom = finishing ? 1 : 2;
+    timeEach(
+        state,
+        [&] {
+            if (!countIs(timedFrom))
+                finishOrUndo();
+        },
+        [&] {
+            finishOrUndo();
+            return !countIs(timedFrom);
+        });
+}
+
+bool finishedInTheDatabase()
+{
+    return !scalar("select 1 from zelta_mat.balanco where sequencial_balanco = 900001 and situacao = 2").isEmpty();
+}
+
+void finishBare(benchmark::State& state, bool finishing)
+{
+    if (!countIs(1))
+        finishOrUndo();
+    // One finish and one undo through the screen, whose statements are then sent again.
+    const Replay finish = Replay::of(finishOrUndo);
+    const Replay undo = Replay::of(finishOrUndo);
+    const Replay& timed = finishing ? finish : undo;
+    state.counters["statements"] = timed.size();
+    std::string failure;
+    timeEach(
+        state,
+        [&] {
+            if (finishedInTheDatabase() == finishing)
+                (finishing ? undo : finish).run(&failure);
+        },
+        [&] { return replayed(timed, state); });
+    if (finishedInTheDatabase())
+        undo.run(&failure);  // the count stays started, as the screen shows it
+}
+
+void openScreens()
+{
+    list = new TF_Contagem_Balanco;
+    F_Contagem_Balanco = list;
+    list->Q_Balanco->open();
+    for (list->Q_Balanco->first(); !list->Q_Balanco->eof(); list->Q_Balanco->next()) {
+        if (list->Q_Balanco->fieldByName(QStringLiteral("SEQUENCIAL_BALANCO"))->asInteger() == kCountKey)
+            break;
+    }
+    detail = list->F_Contagem_Balanco_Detalhe;
+    detail->MainTable = list->Q_Balanco;
+    detail->show();  // reads the 10,000 items
+    QApplication::processEvents();
+    if (detail->Q_Item_Balanco->recordCount() < kItems)
+        throw Error(QStringLiteral("The count of the benchmark does not have its items"));
+    itemEntry = detail->F_Contagem_Balanco_Detalhe_Item;
+    itemEntry->MainTable = detail->Q_Item_Balanco;
+    itemEntry->Novo();
+    itemEntry->show();
+    QApplication::processEvents();
+}
+
+// The items the benchmark saved go again, and the count is left started.
+void cleanUp()
+{
+    exec(session, "delete from zelta_mat.item_balanco where sequencial_balanco = 900001 "
+                  "and sequencial_item_balanco < 900000000");
+    exec(session, "update zelta_mat.balanco set situacao = 1 where sequencial_balanco = 900001 and situacao <> 2");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+
+    const QByteArray database = qgetenv("BALANCO_BENCH_DB");
+    session = PQconnectdb(database.isEmpty() ? "" : ("dbname=" + database).constData());
+    if (PQstatus(session) != CONNECTION_OK) {
+        std::fprintf(stderr, "cannot connect: %s", PQerrorMessage(session));
+        return EXIT_FAILURE;
+    }
+    if (database.isEmpty() || scalar("select current_database()") == QLatin1String("balanco")) {
+        std::fprintf(stderr, "the benchmark writes a count of its own: name a test database in BALANCO_BENCH_DB\n");
+        return EXIT_FAILURE;
+    }
+    if (!ensureCount(database))
+        return EXIT_FAILURE;
+    if (finishedInTheDatabase())
+        exec(session, "select zelta_mat.pkg_balanco__desfazer_inventario_material(900001)");
+    cleanUp();
+
+    Connection* dataBase = Connection::named(QStringLiteral("Data_Base"));
+    dataBase->attach(session);
+    Answers answers;
+    DialogResponder::install(&answers);
+    int status = EXIT_SUCCESS;
+    try {
+        openScreens();
+        const auto add = [](const char* name, auto function) {
+            return benchmark::RegisterBenchmark(name, function)->UseManualTime()->Unit(benchmark::kMillisecond);
+        };
+        add("material_entry/statements_libpq", materialEntryBare)->Iterations(200);
+        add("material_entry/screen", materialEntryScreen)->Iterations(200);
+        add("item_save/statements_libpq", itemSaveBare)->Iterations(200);
+        add("item_save/screen", itemSaveScreen)->Iterations(200);
+        add("finish/statements_libpq", [](benchmark::State& state) { finishBare(state, true); })->Iterations(5);
+        add("finish/screen", [](benchmark::State& state) { finishScreen(state, true); })->Iterations(5);
+        add("undo/statements_libpq", [](benchmark::State& state) { finishBare(state, false); })->Iterations(5);
+        add("undo/screen", [](benchmark::State& state) { finishScreen(state, false); })->Iterations(5);
+        benchmark::RunSpecifiedBenchmarks();
+    } catch (const Error& e) {
+        std::fprintf(stderr, "%s\n", e.message().toUtf8().constData());
+        status = EXIT_FAILURE;
+    }
+    delete list;
+    F_Contagem_Balanco = nullptr;
+    DialogResponder::install(nullptr);
+    dataBase->close();
+    if (finishedInTheDatabase())
+        exec(session, "select zelta_mat.pkg_balanco__desfazer_inventario_material(900001)");
+    cleanUp();
+    PQfinish(session);
+    benchmark::Shutdown();
+    return status;
+}
