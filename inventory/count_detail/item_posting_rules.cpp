@@ -107,14 +107,6 @@ double convertedTotal(const Query& items)
     return total.fieldByName(QStringLiteral("QUANTIDADE"))->asFloat();
 }
 
-double typedTotal(const Query& items)
-{
-    double total = 0;
-    for (const QuantityColumns& quantity : Quantities)
-        total += column(items, quantity.quantity)->asFloat();
-    return total;
-}
-
 bool isCountableMaterial(double material)
 {
     Query type;
@@ -140,7 +132,7 @@ void checkItemBeforePost(Query& items)
     // Shown until the items are read again, when the query gives the signed difference.
     column(items, "QUANTIDADE_DIFERENCA")->setAsFloat(std::fabs(column(items, "QUANTIDADE_ESTOQUE")->asFloat() - total));
 
-    const double typed = typedTotal(items);
+    const double typed = typedQuantities(items);
     Field* unitValue = column(items, "VALOR_UNITARIO");
     if (typed > 0 && unitValue->asFloat() <= 0)
         refuse(QStringLiteral("ATENÇÃO: o valor unitário deve ser maior que ZERO !"), {}, Dialogs::Icon::Error);
@@ -149,6 +141,14 @@ void checkItemBeforePost(Query& items)
 
     if (!isCountableMaterial(column(items, "CODIGO_MATERIAL")->asFloat()))
         refuse(QStringLiteral("Somente é permitido informar materiais! Por favor verifique!"), {}, Dialogs::Icon::Error);
+}
+
+double typedQuantities(const Query& items)
+{
+    double total = 0;
+    for (const QuantityColumns& quantity : Quantities)
+        total += column(items, quantity.quantity)->asFloat();
+    return total;
 }
 
 void deleteItemReadings(Query& items)

@@ -15,4 +15,8 @@ void checkItemBeforePost(Query& items);
 // Deletes the barcode readings of the item's material in its count.
 void deleteItemReadings(Query& items);
 
+// The item's three counted quantities added up as typed, each in its own unit (empty counts
+// as 0): above 0 when anything was counted.
+double typedQuantities(const Query& items);
+
 } // namespace balanco::inventory

@@ -4,6 +4,7 @@
 #include "data/query.h"
 #include "inventory/count_detail/company_parameters.h"
 #include "inventory/count_detail/count_detail.h"
+#include "inventory/count_detail/item_posting_rules.h"
 #include "lookup/lookup_dialogs.h"
 #include "session/helpers.h"
 #include "ui/datasource.h"
@@ -181,15 +182,6 @@ DbText* addText(const QString& name, QWidget* parent, int left, int top, int wid
     auto* text = new DbText(name, parent);
     text->setGeometry(left, top, width, kTextHeight);
     return text;
-}
-
-// The counted quantities of the item as typed, each in its own unit (empty counts as 0).
-double typedTotal(const Query& item)
-{
-    double total = 0;
-    for (const QString& name : QuantityFields)
-        total += item.fieldByName(name)->asFloat();
-    return total;
 }
 
 } // namespace
@@ -585,7 +577,7 @@ void TF_Contagem_Balanco_Detalhe_Item::QuantidadeExit()
 {
     Query& row = item();
     Field* unitValue = row.fieldByName(QStringLiteral("VALOR_UNITARIO"));
-    if (typedTotal(row) <= 0) {
+    if (inventory::typedQuantities(row) <= 0) {
         // Nothing counted has no value.
         DBEdit7->setEnabledLook(false);
         unitValue->setAsFloat(0);
