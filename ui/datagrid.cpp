@@ -136,8 +136,10 @@ void DataGrid::selectQueryRow()
 void DataGrid::moveQueryTo(const QModelIndex& current)
 {
     Query* query = this->query();
-    if (m_followingQuery || !current.isValid() || !query || !query->isActive()
-        || current.row() == query->currentRow())
+    // While the query inserts or removes a row the view's current row shifts with the rows:
+    // no choice of the user, and moving the query then would post the row being discarded.
+    if (m_followingQuery || m_model->rowsChanging() || !current.isValid() || !query
+        || !query->isActive() || current.row() == query->currentRow())
         return;
     // A move the query refuses (a row that cannot be posted) leaves the grid on its row.
     if (!runGuarded([&] { query->moveTo(current.row()); }))
