@@ -326,7 +326,7 @@ TEST_F(PesquisaGlobal5Test, SearchButtonFollowsTheFieldButTheKeysAlwaysSearch)
 
 TEST_F(PesquisaGlobal5Test, RowIdIsNeitherShownNorOffered)
 {
-    // The translator has no ROWID pseudo-column; a column of that name stands in for it.
+    // A column named ROWID gets the same treatment as the pseudo-column (see rowid_test.cpp).
     const QString withRowId = QStringLiteral(
         "select codigo_almoxarifado \"ROWID\", nome \"Nome\", codigo_almoxarifado \"Código\"\n"
         "  from zelta_mat.v_almoxarifado");
