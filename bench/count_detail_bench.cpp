@@ -11,6 +11,7 @@
 #include "data/query.h"
 #include "inventory/count_detail/count_detail.h"
 #include "inventory/count_list/count_list.h"
+#include "bench/screen_bench_support.h"
 #include "ui/dialogs.h"
 
 #include <QApplication>
@@ -23,6 +24,7 @@
 #include <optional>
 
 using namespace balanco;
+using bench::scalar;
 
 namespace {
 
@@ -49,51 +51,21 @@ const char* const itemStatement =
     "  FROM ZELTA_MAT.V_Item_Balanco V\n"
     " WHERE SEQUENCIAL_BALANCO = $1::numeric";
 
-// Screens "shown modally" are shown, painted once and hidden again.
-class ShowOnce : public DialogResponder {
-public:
-    Dialogs::Answer message(const DialogRequest&) override { return Dialogs::Answer::No; }
-    std::optional<QString> text(const DialogRequest&) override { return std::nullopt; }
-    int showModal(const DialogRequest& request) override
-    {
-        request.screen->show();
-        QApplication::processEvents();
-        request.screen->hide();
-        return 0;
-    }
-};
-
-QString scalar(const char* sql)
+bool run(const QByteArray& sql)
 {
-    PGresult* result = PQexec(session, sql);
-    const bool ok = PQresultStatus(result) == PGRES_TUPLES_OK;
-    const QString value = ok && PQntuples(result) > 0 ? QString::fromUtf8(PQgetvalue(result, 0, 0)) : QString();
-    if (!ok)
-        std::fprintf(stderr, "%s", PQerrorMessage(session));
-    PQclear(result);
-    return value;
-}
-
-bool exec(const QByteArray& sql)
-{
-    PGresult* result = PQexec(session, sql.constData());
-    const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK || PQresultStatus(result) == PGRES_TUPLES_OK;
-    if (!ok)
-        std::fprintf(stderr, "%s", PQerrorMessage(session));
-    PQclear(result);
-    return ok;
+    return bench::exec(session, sql.constData());
 }
 
 // A started count of warehouse 1 whose items are the counted materials over and over.
 bool createCount()
 {
-    countKey = scalar("select nextval('zelta_mat.sq_balanco')").toUtf8();
-    const QByteArray number = scalar("select nextval('zelta_mat.sq_numero_contagem')").toUtf8();
+    countKey = scalar(session, "select nextval('zelta_mat.sq_balanco')").toUtf8();
+    const QByteArray number = scalar(session, "select nextval('zelta_mat.sq_numero_contagem')").toUtf8();
     return !countKey.isEmpty()
-           && exec("insert into zelta_mat.balanco (sequencial_balanco, numero_contagem, data, codigo_almoxarifado, "
+           && run("insert into zelta_mat.balanco (sequencial_balanco, numero_contagem, data, codigo_almoxarifado, "
                    "codigo_usuario, atualiza_estoque, situacao) values ("
                    + countKey + ", " + number + ", date_trunc('day', localtimestamp), 1, current_user, 1, 1)")
-           && exec("insert into zelta_mat.item_balanco (sequencial_item_balanco, sequencial_balanco, codigo_material, "
+           && run("insert into zelta_mat.item_balanco (sequencial_item_balanco, sequencial_balanco, codigo_material, "
                    "quantidade_estoque, quantidade_digitada, codigo_unidade_medida, quantidade, valor_unitario, origem) "
                    "select nextval('zelta_mat.sq_item_balanco'), "
                    + countKey + ", m.codigo_material, 10 + n % 7, 12, m.codigo_unidade_medida, 12, 2.5, 'M' "
@@ -106,7 +78,7 @@ bool createCount()
 void removeCount()
 {
     if (!countKey.isEmpty())
-        exec("delete from zelta_mat.balanco where sequencial_balanco = " + countKey);
+        run("delete from zelta_mat.balanco where sequencial_balanco = " + countKey);
 }
 
 void selectCount()
@@ -163,16 +135,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
 
-    const QByteArray database = qgetenv("BALANCO_BENCH_DB");
-    session = PQconnectdb(database.isEmpty() ? "" : ("dbname=" + database).constData());
-    if (PQstatus(session) != CONNECTION_OK) {
-        std::fprintf(stderr, "cannot connect: %s", PQerrorMessage(session));
+    session = bench::connectScratchDatabase();
+    if (!session)
         return EXIT_FAILURE;
-    }
-    if (scalar("select current_database()") == QLatin1String("balanco")) {
-        std::fprintf(stderr, "the benchmark writes a count of its own: run it on a test database, not on balanco\n");
-        return EXIT_FAILURE;
-    }
     if (!createCount()) {
         removeCount();
         return EXIT_FAILURE;
@@ -180,7 +145,7 @@ int main(int argc, char** argv)
 
     Connection* dataBase = Connection::named(QStringLiteral("Data_Base"));
     dataBase->attach(session);
-    ShowOnce screens;
+    bench::ShowOnce screens(Dialogs::Answer::No);
     DialogResponder::install(&screens);
     int status = EXIT_SUCCESS;
     try {

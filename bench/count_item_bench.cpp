@@ -15,6 +15,7 @@
 //
 //   source .local/env && PGSERVICE=balanco_test BALANCO_BENCH_DB=t_NAME build/bench/count_item_bench
 
+#include "bench/screen_bench_support.h"
 #include "data/connection.h"
 #include "data/errors.h"
 #include "data/oracle/translator.h"
@@ -43,6 +44,7 @@
 #include <vector>
 
 using namespace balanco;
+using bench::exec;
 
 namespace {
 
@@ -88,46 +90,9 @@ TF_Contagem_Balanco_Detalhe* detail = nullptr;
 TF_Contagem_Balanco_Detalhe_Item* itemEntry = nullptr;
 int nextMaterial = kFirstMaterial;
 
-// Questions are answered Yes, messages OK; a screen shown modally is shown and hidden again.
-class Answers : public DialogResponder {
-public:
-    Dialogs::Answer message(const DialogRequest& request) override
-    {
-        return request.buttons == Dialogs::Buttons::Ok ? Dialogs::Answer::Ok : Dialogs::Answer::Yes;
-    }
-    std::optional<QString> text(const DialogRequest&) override { return std::nullopt; }
-    int showModal(const DialogRequest& request) override
-    {
-        request.screen->show();
-        QApplication::processEvents();
-        request.screen->hide();
-        return 0;
-    }
-};
-
-bool exec(PGconn* on, const char* sql)
-{
-    PGresult* result = PQexec(on, sql);
-    const ExecStatusType status = PQresultStatus(result);
-    const bool ok = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
-    if (!ok)
-        std::fprintf(stderr, "%s", PQerrorMessage(on));
-    PQclear(result);
-    return ok;
-}
-
-QString scalar(const char* sql)
-{
-    PGresult* result = PQexec(session, sql);
-    const bool ok = PQresultStatus(result) == PGRES_TUPLES_OK && PQntuples(result) > 0;
-    const QString value = ok ? QString::fromUtf8(PQgetvalue(result, 0, 0)) : QString();
-    PQclear(result);
-    return value;
-}
-
 bool ensureCount(const QByteArray& database)
 {
-    if (!scalar("select 1 from zelta_mat.balanco where sequencial_balanco = 900001").isEmpty())
+    if (!bench::scalar(session, "select 1 from zelta_mat.balanco where sequencial_balanco = 900001").isEmpty())
         return true;
     std::fprintf(stderr, "adding the 10,000-item count to %s\n", database.constData());
     PGconn* admin = PQconnectdb(("service=balanco_admin dbname=" + database).constData());
@@ -361,7 +326,7 @@ void finishScreen(benchmark::State& state, bool finishing)
 
 bool finishedInTheDatabase()
 {
-    return !scalar("select 1 from zelta_mat.balanco where sequencial_balanco = 900001 and situacao = 2").isEmpty();
+    return !bench::scalar(session, "select 1 from zelta_mat.balanco where sequencial_balanco = 900001 and situacao = 2").isEmpty();
 }
 
 void finishBare(benchmark::State& state, bool finishing)
@@ -424,16 +389,10 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
 
+    session = bench::connectScratchDatabase();
+    if (!session)
+        return EXIT_FAILURE;
     const QByteArray database = qgetenv("BALANCO_BENCH_DB");
-    session = PQconnectdb(database.isEmpty() ? "" : ("dbname=" + database).constData());
-    if (PQstatus(session) != CONNECTION_OK) {
-        std::fprintf(stderr, "cannot connect: %s", PQerrorMessage(session));
-        return EXIT_FAILURE;
-    }
-    if (database.isEmpty() || scalar("select current_database()") == QLatin1String("balanco")) {
-        std::fprintf(stderr, "the benchmark writes a count of its own: name a test database in BALANCO_BENCH_DB\n");
-        return EXIT_FAILURE;
-    }
     if (!ensureCount(database))
         return EXIT_FAILURE;
     if (finishedInTheDatabase())
@@ -442,7 +401,7 @@ int main(int argc, char** argv)
 
     Connection* dataBase = Connection::named(QStringLiteral("Data_Base"));
     dataBase->attach(session);
-    Answers answers;
+    bench::ShowOnce answers(Dialogs::Answer::Yes);
     DialogResponder::install(&answers);
     int status = EXIT_SUCCESS;
     try {
