@@ -16,7 +16,7 @@ DEBIAN_PACKAGES=(
   postgresql-15 postgresql-client-15 postgresql-15-orafce libpq-dev
   libsqlite3-dev libshp-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-dejavu-extra
 )
 
 say() { printf '==> %s\n' "$*" >&2; }

@@ -3,6 +3,7 @@
 #include "ui/datasource.h"
 #include "ui/gridtexts.h"
 #include "ui/guard.h"
+#include "ui/style.h"
 
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -26,6 +27,7 @@ DataGrid::DataGrid(const QString& name, QWidget* parent) : QTableView(parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setWordWrap(false);
     verticalHeader()->hide();
+    setFont(style::gridFont());
     fitRowHeightToFont();
 
     QHeaderView* titles = horizontalHeader();

@@ -25,6 +25,13 @@ QFont boldFont()
     return font;
 }
 
+QFont gridFont()
+{
+    QFont font = moduleFont();
+    font.setStretch(QFont::Condensed);
+    return font;
+}
+
 void applyModuleLook(QWidget* window)
 {
     window->setFont(moduleFont());

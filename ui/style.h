@@ -22,6 +22,9 @@ inline const QColor buttonFace{240, 240, 240};
 QFont moduleFont();
 // The same font in bold: tool-bar captions and data texts.
 QFont boldFont();
+// The module's font, condensed: grids fit their titles and cells into the classic column
+// widths, which were made for a narrower font than today's sans.
+QFont gridFont();
 
 // Gives a window the module's font and black text.
 void applyModuleLook(QWidget* window);
