@@ -8,6 +8,7 @@
 #include "inventory/count_detail/item_posting_rules.h"
 #include "inventory/count_item/count_item.h"
 #include "inventory/count_list/count_list.h"
+#include "inventory/message_titles.h"
 #include "lookup/lookup_dialogs.h"
 #include "session/helpers.h"
 #include "ui/datagrid.h"
@@ -192,12 +193,6 @@ QLabel* makeLabel(const QString& caption, QWidget* parent, int x, int y)
     auto* label = new QLabel(caption, parent);
     label->move(x, y);
     return label;
-}
-
-void putInEditMode(Query& query)
-{
-    if (!query.isEditing())
-        query.edit();
 }
 
 } // namespace
@@ -413,6 +408,24 @@ Field* TF_Contagem_Balanco_Detalhe::countField(const QString& name) const
     return count().fieldByName(name);
 }
 
+double TF_Contagem_Balanco_Detalhe::countKey() const
+{
+    return countField(QStringLiteral("SEQUENCIAL_BALANCO"))->asFloat();
+}
+
+double TF_Contagem_Balanco_Detalhe::countWarehouse() const
+{
+    return countField(QStringLiteral("CODIGO_ALMOXARIFADO"))->asFloat();
+}
+
+QDateTime TF_Contagem_Balanco_Detalhe::countDate() const
+{
+    QDateTime date = countField(QStringLiteral("DATA"))->asDateTime();
+    if (date.isValid())
+        date.setTime(QTime(0, 0));
+    return date;
+}
+
 void TF_Contagem_Balanco_Detalhe::setCountState(double situacao, const QString& descricao)
 {
     countField(QStringLiteral("SITUACAO"))->setAsFloat(situacao);
@@ -462,8 +475,7 @@ void TF_Contagem_Balanco_Detalhe::RemoveFimDeArquivo(QString& text)
 void TF_Contagem_Balanco_Detalhe::FormShow()
 {
     Q_Item_Balanco->close();
-    Q_Item_Balanco->setParamAsFloat(QStringLiteral("SEQUENCIAL_BALANCO"),
-                                    countField(QStringLiteral("SEQUENCIAL_BALANCO"))->asFloat());
+    Q_Item_Balanco->setParamAsFloat(QStringLiteral("SEQUENCIAL_BALANCO"), countKey());
     Q_Item_Balanco->open();
 
     Edit1->setText(collectorFolder());
@@ -502,13 +514,13 @@ void TF_Contagem_Balanco_Detalhe::showBarcodeButtonIfCompanyCountsByBarcode()
 
 void TF_Contagem_Balanco_Detalhe::B_NovoClick()
 {
-    putInEditMode(count());
+    count().edit();
     TF_DetailGrid2::B_NovoClick();
 }
 
 void TF_Contagem_Balanco_Detalhe::B_GravaClick()
 {
-    putInEditMode(count());
+    count().edit();
     TF_DetailGrid2::B_GravaClick();
 }
 
@@ -542,7 +554,7 @@ void TF_Contagem_Balanco_Detalhe::b_almoxarifadoClick()
     const Value code = F_PesquisaGlobal->Open();
     if (values::isNull(code))
         return;
-    putInEditMode(count());
+    count().edit();
     countField(QStringLiteral("CODIGO_ALMOXARIFADO"))->setValue(code);
     DBEdit13Exit();
 }
@@ -550,7 +562,7 @@ void TF_Contagem_Balanco_Detalhe::b_almoxarifadoClick()
 void TF_Contagem_Balanco_Detalhe::DBEdit13Exit()
 {
     Query& balanco = count();
-    putInEditMode(balanco);
+    balanco.edit();
     Field* code = balanco.fieldByName(QStringLiteral("CODIGO_ALMOXARIFADO"));
     if (code->isNull() || code->asFloat() == 0)
         return;
@@ -559,7 +571,7 @@ void TF_Contagem_Balanco_Detalhe::DBEdit13Exit()
     Field* nameField = balanco.fieldByName(QStringLiteral("NOME_ALMOXARIFADO"));
     if (values::isNull(name)) {
         Dialogs::message(QStringLiteral("Almoxarifado não cadastrado ou não esta ativo !"),
-                         QStringLiteral(".:: Advertência ::."), Dialogs::Icon::Warning);
+                         inventory::WarningTitle, Dialogs::Icon::Warning);
         code->clear();
         nameField->clear();
         throw Abort();
@@ -607,7 +619,7 @@ void TF_Contagem_Balanco_Detalhe::b_excluiClick()
     if (origin && origin->asString() == QLatin1String("C")
         && Dialogs::message(QStringLiteral("Atenção! Ao excluir este item será excluído também todas as contagens "
                                            "por código de barras realizadas. Confirma a Operação?"),
-                            QStringLiteral(".:: Confirmação ::."), Dialogs::Icon::Question, Dialogs::Buttons::YesNo)
+                            inventory::ConfirmationTitle, Dialogs::Icon::Question, Dialogs::Buttons::YesNo)
                != Dialogs::Answer::Yes)
         throw Abort();
 
@@ -630,9 +642,9 @@ void TF_Contagem_Balanco_Detalhe::Q_Item_BalancoAfterInsert(Query& DataSet)
 {
     DataSet.fieldByName(QStringLiteral("SEQUENCIAL_ITEM_BALANCO"))
         ->setAsFloat(NextSequenceValue(QStringLiteral("ZELTA_MAT.SQ_ITEM_BALANCO")));
-    const double countKey = countField(QStringLiteral("SEQUENCIAL_BALANCO"))->asFloat();
-    DataSet.setParamAsFloat(QStringLiteral("SEQUENCIAL_BALANCO"), countKey);
-    DataSet.fieldByName(QStringLiteral("SEQUENCIAL_BALANCO"))->setAsFloat(countKey);
+    const double key = countKey();
+    DataSet.setParamAsFloat(QStringLiteral("SEQUENCIAL_BALANCO"), key);
+    DataSet.fieldByName(QStringLiteral("SEQUENCIAL_BALANCO"))->setAsFloat(key);
     for (const char* name : ZeroedItemFields)
         DataSet.fieldByName(QLatin1String(name))->setAsFloat(0);
     DataSet.fieldByName(QStringLiteral("ORIGEM"))->setAsString(QStringLiteral("M"));
@@ -689,7 +701,7 @@ void TF_Contagem_Balanco_Detalhe::itemChangeCommitting(bool deleting)
 void TF_Contagem_Balanco_Detalhe::RederivaSituacao()
 {
     Query& balanco = count();
-    putInEditMode(balanco);
+    balanco.edit();
     const double situacao = countField(QStringLiteral("SITUACAO"))->asFloat();
     if (situacao == StateFinished)
         return;  // left in edit mode, not saved

@@ -5,6 +5,8 @@
 
 #include "framework/detail_grid.h"
 
+#include <QDateTime>
+
 class QAbstractButton;
 class QLineEdit;
 class QProgressBar;
@@ -75,6 +77,16 @@ public:
     // Removes every end-of-file mark (character 26) of old text files.
     static void RemoveFimDeArquivo(QString& text);
 
+    // The count: the current row of the main table (the count list's query).
+    balanco::Query& count() const;
+    balanco::Field* countField(const QString& name) const;
+    double countKey() const;
+    double countWarehouse() const;
+    // The count's date without its time: counts and stock are taken by date.
+    QDateTime countDate() const;
+    // Writes the state and its text together, as every change of state does.
+    void setCountState(double situacao, const QString& descricao);
+
 public slots:
     void FormShow() override;
     void B_NovoClick() override;
@@ -96,11 +108,6 @@ private:
     void createItemArea();
     // The count list's data source, whose current row the header shows.
     static balanco::DataSource* countDataSource(QWidget* parent);
-
-    // The count: the current row of the main table (the count list's query).
-    balanco::Query& count() const;
-    balanco::Field* countField(const QString& name) const;
-    void setCountState(double situacao, const QString& descricao);
 
     QString collectorFolder() const;
     void showBarcodeButtonIfCompanyCountsByBarcode();

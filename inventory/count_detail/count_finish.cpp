@@ -5,6 +5,7 @@
 #include "data/query.h"
 #include "inventory/count_detail/company_parameters.h"
 #include "inventory/count_detail/count_detail.h"
+#include "inventory/message_titles.h"
 #include "ui/dialogs.h"
 #include "ui/toolbar.h"
 
@@ -15,10 +16,6 @@ namespace balanco::inventory {
 namespace {
 
 const QString FinishCaption = QStringLiteral("&Finalizar");
-
-const QString ErrorTitle = QStringLiteral(".:: Erro ::.");
-const QString WarningTitle = QStringLiteral(".:: Advertência ::.");
-const QString ConfirmationTitle = QStringLiteral(".:: Confirmação ::.");
 
 const QStringList ReadingsCountSql{
     QStringLiteral(" SELECT COUNT(1) Q FROM ZELTA_MAT.BALANCO_CONTAGEM_MATERIAL "),
@@ -70,30 +67,6 @@ struct CountState {
     Value data;  // only the finish puts the date back
 };
 
-Query& countOf(const TF_Contagem_Balanco_Detalhe& screen)
-{
-    if (!screen.MainTable)
-        throw Error(QStringLiteral("A tela %1 não tem contagem.").arg(screen.objectName()));
-    return *screen.MainTable;
-}
-
-Field* countField(const TF_Contagem_Balanco_Detalhe& screen, const QString& name)
-{
-    return countOf(screen).fieldByName(name);
-}
-
-void putInEditMode(Query& query)
-{
-    if (!query.isEditing())
-        query.edit();
-}
-
-void setState(const TF_Contagem_Balanco_Detalhe& screen, double situacao, const QString& descricao)
-{
-    countField(screen, QStringLiteral("SITUACAO"))->setAsFloat(situacao);
-    countField(screen, QStringLiteral("DESCRICAO_SITUACAO"))->setAsString(descricao);
-}
-
 // Shows an error box with an OK button and ends the click silently.
 [[noreturn]] void refuse(const QString& message)
 {
@@ -126,7 +99,7 @@ void refuseCountWithoutItems(const TF_Contagem_Balanco_Detalhe& screen, const QS
     Query readings;
     readings.sql().setLines(ReadingsCountSql);
     readings.setParamAsFloat(QStringLiteral("SEQUENCIAL_BALANCO"),
-                             countField(screen, QStringLiteral("SEQUENCIAL_BALANCO"))->asFloat());
+                             screen.countKey());
     readings.open();
     if (readings.fieldByName(QStringLiteral("Q"))->asFloat() == 0)
         refuse(QStringLiteral("Não é possível %1 a operação. Não existem leituras por Codbar para este inventário!")
@@ -138,14 +111,11 @@ void openOrderQuery(Query& query, const QStringList& lines, const TF_Contagem_Ba
 {
     query.sql().setLines(lines);
     query.setParamAsFloat(QStringLiteral("SEQUENCIAL_BALANCO"),
-                          countField(screen, QStringLiteral("SEQUENCIAL_BALANCO"))->asFloat());
+                          screen.countKey());
     query.setParamAsFloat(QStringLiteral("CODIGO_ALMOXARIFADO"),
-                          countField(screen, QStringLiteral("CODIGO_ALMOXARIFADO"))->asFloat());
+                          screen.countWarehouse());
     // Counts are compared by their dates alone.
-    QDateTime date = countField(screen, QStringLiteral("DATA"))->asDateTime();
-    if (date.isValid())
-        date.setTime(QTime(0, 0));
-    query.setParamAsDateTime(QStringLiteral("DATA"), date);
+    query.setParamAsDateTime(QStringLiteral("DATA"), screen.countDate());
     query.open();
 }
 
@@ -184,16 +154,16 @@ bool confirm(const QString& question)
 
 CountState rememberState(const TF_Contagem_Balanco_Detalhe& screen)
 {
-    return {countField(screen, QStringLiteral("SITUACAO"))->value(),
-            countField(screen, QStringLiteral("DESCRICAO_SITUACAO"))->value(),
-            countField(screen, QStringLiteral("DATA"))->value()};
+    return {screen.countField(QStringLiteral("SITUACAO"))->value(),
+            screen.countField(QStringLiteral("DESCRICAO_SITUACAO"))->value(),
+            screen.countField(QStringLiteral("DATA"))->value()};
 }
 
 // Runs the finish or undo statement for the count; the transaction is the caller's.
 void runProcedure(Query& statement, const TF_Contagem_Balanco_Detalhe& screen)
 {
     statement.setParamAsFloat(QStringLiteral("sequencial_balanco"),
-                              countField(screen, QStringLiteral("SEQUENCIAL_BALANCO"))->asFloat());
+                              screen.countKey());
     statement.execSql();
 }
 
@@ -205,12 +175,12 @@ void putBackAfterRefusal(TF_Contagem_Balanco_Detalhe& screen, Connection& connec
     if (connection.inTransaction())
         connection.rollback();
     Dialogs::message(userText(error), ErrorTitle, Dialogs::Icon::Error, Dialogs::Buttons::Ok);
-    Query& count = countOf(screen);
-    putInEditMode(count);
-    countField(screen, QStringLiteral("SITUACAO"))->setValue(before.situacao);
-    countField(screen, QStringLiteral("DESCRICAO_SITUACAO"))->setValue(before.descricao);
+    Query& count = screen.count();
+    count.edit();
+    screen.countField(QStringLiteral("SITUACAO"))->setValue(before.situacao);
+    screen.countField(QStringLiteral("DESCRICAO_SITUACAO"))->setValue(before.descricao);
     if (withDate)
-        countField(screen, QStringLiteral("DATA"))->setValue(before.data);
+        screen.countField(QStringLiteral("DATA"))->setValue(before.data);
     screen.Grava();
     screen.Altera();
 }
@@ -230,13 +200,13 @@ void finish(TF_Contagem_Balanco_Detalhe& screen)
     if (!confirm(QStringLiteral("Deseja finalizar a contagem de Materiais?")))
         return;
 
-    Query& count = countOf(screen);
+    Query& count = screen.count();
     const CountState before = rememberState(screen);
     // Pending changes of the header (warehouse, date, "Atualiza Estoque") reach the database first.
     if (count.isEditing())
         screen.Grava();
-    putInEditMode(count);
-    setState(screen, 2, QStringLiteral("Finalizado"));
+    count.edit();
+    screen.setCountState(2, QStringLiteral("Finalizado"));
 
     Connection& connection = *screen.Q_Transacao->connection();
     if (!connection.inTransaction())
@@ -253,7 +223,7 @@ void finish(TF_Contagem_Balanco_Detalhe& screen)
         connection.commit();
         screen.Grava();
     }
-    screen.AplicaSituacao(countField(screen, QStringLiteral("SITUACAO"))->asFloat());
+    screen.AplicaSituacao(screen.countField(QStringLiteral("SITUACAO"))->asFloat());
     reopenItems(screen);
 }
 
@@ -264,12 +234,12 @@ void undo(TF_Contagem_Balanco_Detalhe& screen)
         return;
     refuseWhenLaterCountIsFinished(screen, LaterFinishedBeforeUndoSql, operation);
 
-    Query& count = countOf(screen);
-    putInEditMode(count);
+    Query& count = screen.count();
+    count.edit();
     const CountState before = rememberState(screen);
     screen.Grava();
     screen.Altera();
-    setState(screen, 1, QStringLiteral("Iniciado"));
+    screen.setCountState(1, QStringLiteral("Iniciado"));
 
     Connection& connection = *screen.Q_Transacao->connection();
     if (!connection.inTransaction())
@@ -286,7 +256,7 @@ void undo(TF_Contagem_Balanco_Detalhe& screen)
     if (connection.inTransaction())
         connection.commit();
     screen.Grava();
-    screen.AplicaSituacao(countField(screen, QStringLiteral("SITUACAO"))->asFloat());
+    screen.AplicaSituacao(screen.countField(QStringLiteral("SITUACAO"))->asFloat());
 }
 
 } // namespace

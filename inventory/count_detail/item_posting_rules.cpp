@@ -2,6 +2,7 @@
 
 #include "data/errors.h"
 #include "data/query.h"
+#include "inventory/message_titles.h"
 #include "ui/dialogs.h"
 
 #include <cmath>
@@ -49,8 +50,6 @@ const QStringList ReadingsDeleteSql{
     QStringLiteral(" delete from zelta_mat.balanco_contagem_material   where id_balanco      = :sequencial_balanco     "
                    "and codigo_material = :codigo_material "),
 };
-
-const QString WarningTitle = QStringLiteral(".:: Advertência ::.");
 
 // The three counted quantities and their units, as the item's columns are named.
 struct QuantityColumns {

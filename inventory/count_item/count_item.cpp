@@ -334,32 +334,6 @@ Query& TF_Contagem_Balanco_Detalhe_Item::item() const
     return *m_detail->Q_Item_Balanco;
 }
 
-Query& TF_Contagem_Balanco_Detalhe_Item::count() const
-{
-    if (!m_detail->MainTable)
-        throw Error(QStringLiteral("A tela %1 não tem contagem.").arg(objectName()));
-    return *m_detail->MainTable;
-}
-
-double TF_Contagem_Balanco_Detalhe_Item::countKey() const
-{
-    return count().fieldByName(QStringLiteral("SEQUENCIAL_BALANCO"))->asFloat();
-}
-
-double TF_Contagem_Balanco_Detalhe_Item::countWarehouse() const
-{
-    return count().fieldByName(QStringLiteral("CODIGO_ALMOXARIFADO"))->asFloat();
-}
-
-QDateTime TF_Contagem_Balanco_Detalhe_Item::countDate() const
-{
-    // The date alone: stock is taken at the end of that day.
-    QDateTime date = count().fieldByName(QStringLiteral("DATA"))->asDateTime();
-    if (date.isValid())
-        date.setTime(QTime(0, 0));
-    return date;
-}
-
 double TF_Contagem_Balanco_Detalhe_Item::material() const
 {
     return item().fieldByName(QStringLiteral("CODIGO_MATERIAL"))->asFloat();
@@ -437,8 +411,8 @@ void TF_Contagem_Balanco_Detalhe_Item::fillNameUnitAndStock()
     Query materialRow;
     materialRow.sql().setLines(MaterialSql);
     materialRow.setParamAsFloat(QStringLiteral("codigo_material"), material());
-    materialRow.setParamAsFloat(QStringLiteral("codigo_almoxarifado"), countWarehouse());
-    materialRow.setParamAsDateTime(QStringLiteral("data"), countDate());
+    materialRow.setParamAsFloat(QStringLiteral("codigo_almoxarifado"), m_detail->countWarehouse());
+    materialRow.setParamAsDateTime(QStringLiteral("data"), m_detail->countDate());
     materialRow.open();
 
     Query& row = item();
@@ -485,8 +459,8 @@ void TF_Contagem_Balanco_Detalhe_Item::fillQuantitiesFromStock()
     Query packages;
     packages.sql().setLines(PackagesSql);
     packages.setParamAsFloat(QStringLiteral("MATERIAL"), material());
-    packages.setParamAsFloat(QStringLiteral("ALMOXARIFADO"), countWarehouse());
-    packages.setParamAsDateTime(QStringLiteral("DATA_BASE"), countDate());
+    packages.setParamAsFloat(QStringLiteral("ALMOXARIFADO"), m_detail->countWarehouse());
+    packages.setParamAsDateTime(QStringLiteral("DATA_BASE"), m_detail->countDate());
     packages.open();
     // Without the first packaging level there is no row: nothing is counted yet.
     Query& row = item();
@@ -499,7 +473,7 @@ void TF_Contagem_Balanco_Detalhe_Item::fillQuantitiesFromStock()
 std::optional<double> TF_Contagem_Balanco_Detalhe_Item::averageCost()
 {
     Q_ValorItem->close();
-    Q_ValorItem->setParamAsFloat(QStringLiteral("sequencial_balanco"), countKey());
+    Q_ValorItem->setParamAsFloat(QStringLiteral("sequencial_balanco"), m_detail->countKey());
     Q_ValorItem->setParamAsFloat(QStringLiteral("codigo_material"), material());
     Q_ValorItem->open();
     std::optional<double> cost;
@@ -523,7 +497,7 @@ void TF_Contagem_Balanco_Detalhe_Item::fillStorageAddress()
     Query address;
     address.sql().setLines(StorageAddressSql);
     address.setParamAsFloat(QStringLiteral("MATERIAL"), material());
-    address.setParamAsFloat(QStringLiteral("CODIGO_ALMOXARIFADO"), countWarehouse());
+    address.setParamAsFloat(QStringLiteral("CODIGO_ALMOXARIFADO"), m_detail->countWarehouse());
     address.open();
     item().fieldByName(QStringLiteral("ENDERECO_ALMOXARIFADO"))
         ->setValue(address.isEmpty() ? Value() : address.fieldByName(QStringLiteral("DESCRICAO"))->value());

@@ -85,12 +85,8 @@ private:
     QuantityLine createQuantityLine(int number, int top);
     void connectHandlers();
 
-    // The item row and the count row this screen works on.
+    // The item row this screen works on (its count is the detail screen's).
     balanco::Query& item() const;
-    balanco::Query& count() const;
-    double countKey() const;
-    double countWarehouse() const;
-    QDateTime countDate() const;
     double material() const;
 
     // Material entry (DBEdit1Exit) and its steps.
