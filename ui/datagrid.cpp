@@ -83,6 +83,16 @@ GridColumn* DataGrid::addColumn(const QString& fieldName, const QString& title, 
     return column;
 }
 
+void DataGrid::addCenteredColumns(std::span<const DesignedColumn> designed)
+{
+    for (const DesignedColumn& spec : designed) {
+        GridColumn* column = addColumn(QLatin1String(spec.field), QString::fromUtf8(spec.title), spec.width);
+        column->setTitleAlignment(Qt::AlignCenter);
+        if (spec.name)
+            column->setObjectName(QLatin1String(spec.name));
+    }
+}
+
 GridColumn* DataGrid::columnOfField(const QString& fieldName) const
 {
     for (GridColumn* column : columns()) {

@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QTableView>
 
+#include <span>
+
 namespace balanco {
 
 
@@ -34,6 +36,15 @@ public:
     // Adds a column at the right; kDefaultWidth keeps the grid's default width.
     GridColumn* addColumn(const QString& fieldName, const QString& title,
                           int width = GridColumn::kDefaultWidth);
+    // A column as a screen designs it; the name, when given, becomes the column's object name.
+    struct DesignedColumn {
+        const char* field;
+        const char* title;  // UTF-8
+        int width = GridColumn::kDefaultWidth;
+        const char* name = nullptr;
+    };
+    // Adds the designed columns in order, their titles centred as the module's grids have them.
+    void addCenteredColumns(std::span<const DesignedColumn> designed);
     const QList<GridColumn*>& columns() const { return m_model->columns(); }
     // The first column showing that field (letter case ignored); nullptr when none does.
     GridColumn* columnOfField(const QString& fieldName) const;

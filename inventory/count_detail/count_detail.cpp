@@ -148,13 +148,7 @@ const QStringList WarehouseLookupSql{
     QStringLiteral(" WHERE Nome like :wordsearch  "),
 };
 
-struct ItemColumn {
-    const char* field;
-    const char* title;
-    int width;
-};
-
-const ItemColumn ItemColumns[] = {
+const DataGrid::DesignedColumn ItemColumns[] = {
     {"CODIGO_MATERIAL", "Material", 76},
     {"NOME_MATERIAL", "Nome", 181},
     {"ENDERECO_ALMOXARIFADO", "Endereço", 144},
@@ -349,10 +343,7 @@ void TF_Contagem_Balanco_Detalhe::createItemArea()
 {
     cxGrid1 = new DataGrid(QStringLiteral("cxGrid1"));
     cxGrid1->setDataSource(DS_Item_Balanco);
-    for (const ItemColumn& spec : ItemColumns) {
-        GridColumn* column = cxGrid1->addColumn(QLatin1String(spec.field), QString::fromUtf8(spec.title), spec.width);
-        column->setTitleAlignment(Qt::AlignCenter);
-    }
+    cxGrid1->addCenteredColumns(ItemColumns);
     cxGrid1->columnOfField(QStringLiteral("VALOR"))->setVisible(false);  // finished counts only
     connect(cxGrid1, &DataGrid::gridDoubleClicked, this, &TF_Contagem_Balanco_Detalhe::cxGrid1DBTableView1DblClick);
 

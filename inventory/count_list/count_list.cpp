@@ -63,13 +63,7 @@ const QStringList DeleteSql{
     QStringLiteral("  SEQUENCIAL_BALANCO = :OLD_SEQUENCIAL_BALANCO"),
 };
 
-struct ColumnSpec {
-    const char* field;
-    const char* title;
-    int width;
-};
-
-const ColumnSpec ListColumns[] = {
+const DataGrid::DesignedColumn ListColumns[] = {
     {"NUMERO_CONTAGEM", "Nº Contagem", 76},
     {"DATA", "Data", 72},
     {"CODIGO_ALMOXARIFADO", "Almoxarifado", 68},
@@ -129,10 +123,7 @@ void TF_Contagem_Balanco::createGrid()
 {
     DBGrid1 = new DataGrid(QStringLiteral("DBGrid1"), clientArea());
     DBGrid1->setDataSource(DS_Balanco);
-    for (const ColumnSpec& spec : ListColumns) {
-        GridColumn* column = DBGrid1->addColumn(QLatin1String(spec.field), QString::fromUtf8(spec.title), spec.width);
-        column->setTitleAlignment(Qt::AlignCenter);
-    }
+    DBGrid1->addCenteredColumns(ListColumns);
     auto* layout = new QVBoxLayout(clientArea());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(DBGrid1);

@@ -21,21 +21,14 @@ TF_ProcessarContabilizacaoInconsistencia* F_ProcessarContabilizacaoInconsistenci
 
 namespace {
 
-struct ColumnLayout {
-    const char* name;
-    const char* field;
-    const char* title;  // UTF-8
-    int width;
-};
-
 // The description takes whatever width the others leave.
-constexpr ColumnLayout kColumns[] = {
-    {"cxGrid1DBTableView1CODIGO_EMPRESA", "CODIGO_EMPRESA", "Empresa", 76},
-    {"cxGrid1DBTableView1DATA", "DATA", "Data", 74},
-    {"cxGrid1DBTableView1CHAVE", "CHAVE", "Chave", 69},
-    {"cxGrid1DBTableView1ESPECIE", "ESPECIE", "Espécie", 126},
-    {"cxGrid1DBTableView1DOCUMENTO", "DOCUMENTO", "Documento", 146},
-    {"cxGrid1DBTableView1DESCRICAO", "DESCRICAO", "Descrição", GridColumn::kDefaultWidth},
+const DataGrid::DesignedColumn kColumns[] = {
+    {"CODIGO_EMPRESA", "Empresa", 76, "cxGrid1DBTableView1CODIGO_EMPRESA"},
+    {"DATA", "Data", 74, "cxGrid1DBTableView1DATA"},
+    {"CHAVE", "Chave", 69, "cxGrid1DBTableView1CHAVE"},
+    {"ESPECIE", "Espécie", 126, "cxGrid1DBTableView1ESPECIE"},
+    {"DOCUMENTO", "Documento", 146, "cxGrid1DBTableView1DOCUMENTO"},
+    {"DESCRICAO", "Descrição", GridColumn::kDefaultWidth, "cxGrid1DBTableView1DESCRICAO"},
 };
 
 QString shortDate(const QDateTime& moment)
@@ -90,11 +83,7 @@ void TF_ProcessarContabilizacaoInconsistencia::createGrid()
 {
     cxGrid1 = new DataGrid(QStringLiteral("cxGrid1"), clientArea());
     cxGrid1->setDataSource(DS_Inconsistencia);
-    for (const ColumnLayout& layout : kColumns) {
-        GridColumn* column = cxGrid1->addColumn(QLatin1String(layout.field), QString::fromUtf8(layout.title), layout.width);
-        column->setObjectName(QLatin1String(layout.name));
-        column->setTitleAlignment(Qt::AlignCenter);
-    }
+    cxGrid1->addCenteredColumns(kColumns);
     cxGrid1->horizontalHeader()->setStretchLastSection(true);
     // A rich grid handles Enter itself: the key is not turned into a move to the next column.
     EnterKeyRule::markAsInnerGrid(cxGrid1);
