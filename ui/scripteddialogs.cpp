@@ -135,4 +135,14 @@ void ScriptedDialogs::failUnanswered(const DialogRequest& request)
     throw Abort();
 }
 
+QStringList ScriptedDialogs::messageTexts() const
+{
+    QStringList texts;
+    for (const DialogRequest& request : m_requests) {
+        if (request.kind == DialogRequest::Kind::Message)
+            texts << request.text;
+    }
+    return texts;
+}
+
 } // namespace balanco

@@ -14,6 +14,7 @@
 #include "ui/dialogs.h"
 
 #include <QQueue>
+#include <QStringList>
 #include <functional>
 
 namespace balanco {
@@ -40,6 +41,8 @@ public:
     void onModal(ModalHook hook);
 
     const QList<DialogRequest>& requests() const { return m_requests; }
+    // The texts of the message boxes recorded so far, in order.
+    QStringList messageTexts() const;
     // Forgets the requests recorded so far.
     void clearRequests() { m_requests.clear(); }
 

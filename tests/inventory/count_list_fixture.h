@@ -146,12 +146,7 @@ protected:
     // Texts of the message boxes shown so far.
     QStringList messages() const
     {
-        QStringList texts;
-        for (const balanco::DialogRequest& request : dialogs.requests()) {
-            if (request.kind == balanco::DialogRequest::Kind::Message)
-                texts << request.text;
-        }
-        return texts;
+        return dialogs.messageTexts();
     }
 
     // The statements the module sent whose text contains `part`.

@@ -68,12 +68,7 @@ protected:
     // The texts of the message boxes shown so far.
     QStringList messages() const
     {
-        QStringList texts;
-        for (const balanco::DialogRequest& request : dialogs.requests()) {
-            if (request.kind == balanco::DialogRequest::Kind::Message)
-                texts << request.text;
-        }
-        return texts;
+        return dialogs.messageTexts();
     }
 
     balanco::ScriptedDialogs dialogs;
