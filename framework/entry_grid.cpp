@@ -4,6 +4,7 @@
 #include "data/query.h"
 #include "data/update_sql.h"
 #include "framework/clause_markers.h"
+#include "framework/filter_builder.h"
 #include "framework/permissions.h"
 #include "ui/datagrid.h"
 #include "ui/enterkeyrule.h"
@@ -15,6 +16,7 @@
 #include <QScopeGuard>
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 using namespace balanco;
 
@@ -149,13 +151,49 @@ void TF_EntryGrid2::B_ExcluiClick() {}
 
 void TF_EntryGrid2::B_FiltroClick()
 {
-    // Filtering runs through the filter builder, which this library does not hold yet.
+    runFilterBuilder(ULTIMA_CONDICAO_EXTRA, false);
 }
 
 void TF_EntryGrid2::AplicaFiltro(const QString& Condicao)
 {
-    // Filtering runs through the filter builder, which this library does not hold yet.
-    Q_UNUSED(Condicao);
+    runFilterBuilder(Condicao, true);
+}
+
+void TF_EntryGrid2::runFilterBuilder(const QString& extraCondition, bool hidden)
+{
+    if (!MainTableFiltro)
+        MainTableFiltro = MainTable;
+    Query* query = MainTableFiltro;
+    if (!query)
+        throw Error(QStringLiteral("A tela %1 não tem tabela principal.").arg(objectName()));
+    const QString oldText = query->sql().text();
+
+    std::unique_ptr<FilterBuilder> builder = FilterBuilder::make(this);
+    builder->SQL_MAINTABLE = SQL_INICIAL_Filtro;
+    builder->setCriterion(ULTIMO_CRITERIO_Filtro);
+    builder->CONDICAO_EXTRA = extraCondition;
+    builder->setSortOrderCommaText(ULTIMO_ORDER_BY_Filtro);
+    const QString newText = builder->Filtro(query, hidden);
+    const QList<Param> parameters = std::exchange(builder->ParametersValues, {});
+    const QString criterion = builder->criterion();
+    const QString order = builder->sortOrderCommaText();
+    const QString extra = builder->CONDICAO_EXTRA;
+    builder.reset();
+
+    if (newText.toLower() == oldText.toLower())
+        return;
+    ULTIMO_CRITERIO_Filtro = criterion;
+    ULTIMO_ORDER_BY_Filtro = order;
+    if (hidden)
+        ULTIMA_CONDICAO_EXTRA = extra;
+
+    const HourglassGuard hourglass;
+    // Changing the text closes the query; a filter that does not open leaves it closed with
+    // the new text.
+    query->sql().setLines({newText});
+    for (const Param& parameter : parameters)
+        query->setParam(parameter.name, parameter.type, parameter.value);
+    query->open();
 }
 
 void TF_EntryGrid2::B_PrintClick()

@@ -2,7 +2,8 @@
 // TF_EntryGrid2, the base of every list screen: the rows of one query under a tool bar with
 // New, Change, Delete, Filter, Print and Exit. On showing it reads the user's permissions and
 // enables the buttons accordingly, then opens the query; a click on a column title sorts by
-// that column through the clause markers of the query text.
+// that column through the clause markers of the query text, and the filter button replaces the
+// text by the one the filter builder makes from the first text shown, a criterion and an order.
 //
 // A derived screen, in its constructor: sets MainTable (and calls SetMaintableFiltro when
 // filtering must act on another query), connects its grid's title click through
@@ -97,6 +98,10 @@ private:
     void createToolBar();
     void createMenu();
     void connectHandlers();
+    // B_FiltroClick and AplicaFiltro: the filter builder, shown or hidden, with the list's
+    // last criterion and order and that extra condition; a new statement replaces the text
+    // of MainTableFiltro and opens it with its parameters bound again.
+    void runFilterBuilder(const QString& extraCondition, bool hidden);
 
     bool m_shownBefore = false;
 };

@@ -2,6 +2,7 @@
 
 #include "data/connection.h"
 #include "inventory/count_list/count_list.h"
+#include "lookup/filtro_global.h"
 #include "lookup/lookup_dialogs.h"
 #include "session/data_module.h"
 #include "session/error_dialog.h"
@@ -102,6 +103,7 @@ void ModuleApplication::createSharedObjects()
     F_PesquisaGlobal5Report = new TF_PesquisaGlobal5Report(owner);
     F_Erro = new TF_Erro(owner);
     registerInconsistencyScreen();
+    registerFilterBuilder();
     DataModule_Library = new TDataModule_Library(this);
     // Dates are always shown and read as "dd/mm/yyyy" in the module (DisplayFormat).
 }
