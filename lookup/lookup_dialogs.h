@@ -4,14 +4,7 @@
 #include "lookup/pesquisa_global.h"
 #include "lookup/pesquisa_global2.h"
 #include "lookup/pesquisa_global5.h"
-
-#include <QDialog>
-
-class TF_PesquisaGlobal5Report : public QDialog {
-    Q_OBJECT
-public:
-    explicit TF_PesquisaGlobal5Report(QWidget* parent = nullptr);
-};
+#include "lookup/pesquisa_global5_report.h"
 
 // The shared instances; set at load, cleared by LibExit (the multi-select one at unload).
 extern TF_PesquisaGlobal* F_PesquisaGlobal;

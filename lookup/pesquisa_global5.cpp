@@ -1,6 +1,5 @@
 #include "lookup/pesquisa_global5.h"
 
-#include "data/errors.h"
 #include "session/helpers.h"
 #include "ui/datagrid.h"
 #include "ui/toolbar.h"
@@ -26,16 +25,10 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent)
                            QStringLiteral(">="), QStringLiteral("<>")},
                           parent)
 {
-    B_Localiza = Panel_ToolBar->addButton(QStringLiteral("B_Localiza"), QStringLiteral("&Localizar"),
-                                          QStringLiteral("Localiza um registro"));
-    B_Localiza->setEnabled(false);
-    setSearchButton(B_Localiza);
+    B_Localiza = addLocateButton();
     layOutPanel(nullptr);
     // Enter in the search field searches; anywhere else it confirms.
     buildMenus(QStringLiteral("&Localizar"), QStringLiteral("Localizar"), Word_Search);
-
-    connect(Word_Search, &QLineEdit::textChanged, B_Localiza,
-            [this](const QString& text) { B_Localiza->setEnabled(!text.isEmpty()); });
 }
 
 Value TF_PesquisaGlobal5::Open(const QString& SQL, qint32 ResultField, qint32 DefaultField,
@@ -58,12 +51,8 @@ void TF_PesquisaGlobal5::fillColumnList(int selected)
 
 void TF_PesquisaGlobal5::afterSearch()
 {
-    if (Query->isEmpty())
-        return;
-    Query->first();
-    if (Query->recordCount() > 1)
-        throw Abort();  // several rows: the first is current and the user goes on choosing
-    B_OK->click();
+    if (foundSingleRow())
+        B_OK->click();
 }
 
 void TF_PesquisaGlobal5::focusSearchField()

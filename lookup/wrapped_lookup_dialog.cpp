@@ -1,5 +1,6 @@
 #include "lookup/wrapped_lookup_dialog.h"
 
+#include "data/errors.h"
 #include "framework/clause_markers.h"
 #include "lookup/search_text.h"
 #include "session/helpers.h"
@@ -7,6 +8,7 @@
 #include "ui/guard.h"
 #include "ui/hourglass.h"
 #include "ui/popupmenu.h"
+#include "ui/toolbar.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -59,6 +61,17 @@ void WrappedLookupDialog::setSearchButton(QAbstractButton* button)
 {
     m_searchButton = button;
     connect(button, &QAbstractButton::clicked, this, guarded([this] { Pesquisa(); }));
+}
+
+ToolButton* WrappedLookupDialog::addLocateButton()
+{
+    ToolButton* button = Panel_ToolBar->addButton(QStringLiteral("B_Localiza"), QStringLiteral("&Localizar"),
+                                                  QStringLiteral("Localiza um registro"));
+    button->setEnabled(false);
+    setSearchButton(button);
+    connect(Word_Search, &QLineEdit::textChanged, button,
+            [button](const QString& text) { button->setEnabled(!text.isEmpty()); });
+    return button;
 }
 
 void WrappedLookupDialog::buildMenus(const QString& searchCaption, const QString& enterCaption,
@@ -161,15 +174,32 @@ void WrappedLookupDialog::focusSearchField()
 
 void WrappedLookupDialog::Pesquisa()
 {
+    if (!readyToSearch())
+        return;
     {
         const HourglassGuard hourglass;
         const QString condition = columnExpression() + QLatin1Char(' ')
                                 + Predicado(ComboBox2->currentText(), valueInLetterCase());
-        Query->sql().setLines(clauses::replaceWhereLine(Query->sql().lines(), condition));
+        Query->sql().setLines(searchLines(condition));
         Query->open();
         afterSearch();
     }
     DBGrid1->setFocus();
+}
+
+QStringList WrappedLookupDialog::searchLines(const QString& condition)
+{
+    return clauses::replaceWhereLine(Query->sql().lines(), condition);
+}
+
+bool WrappedLookupDialog::foundSingleRow()
+{
+    if (Query->isEmpty())
+        return false;
+    Query->first();
+    if (Query->recordCount() > 1)
+        throw Abort();
+    return true;
 }
 
 QString WrappedLookupDialog::columnExpression() const

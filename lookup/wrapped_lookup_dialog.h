@@ -25,6 +25,8 @@ enum pgStyle : quint8 { pgSingle, pgWordSearch };
 
 namespace balanco {
 
+class ToolButton;
+
 class WrappedLookupDialog : public LookupDialog {
     Q_OBJECT
 public:
@@ -51,6 +53,9 @@ protected:
 
     // The search button, placed by the dialog; shown and hidden with the search panel.
     void setSearchButton(QAbstractButton* button);
+    // The search button "&Localizar" on the tool bar, enabled while the search field is not
+    // empty (searching by key works all the same).
+    ToolButton* addLocateButton();
     // PopupMenu1 on the whole dialog: the F3 item `searchCaption`, then "OK" (Enter) and
     // "Cancela" (Esc). PopupMenu2 on `enterSearches`: the Enter item `enterCaption`. Both
     // items search whether the search button is enabled or not.
@@ -67,8 +72,15 @@ protected:
 
     // Fills ComboBox1 with the query's columns and selects the 0-based `selected`.
     virtual void fillColumnList(int selected);
+    // Whether a search may run now; a dialog that says no has told the user why.
+    virtual bool readyToSearch() { return true; }
+    // The statement of a search: the current lines with the WHERE line of `condition`.
+    virtual QStringList searchLines(const QString& condition);
     // Runs after the search has opened the query with its new WHERE line.
     virtual void afterSearch() {}
+    // After a search: true when it found exactly one row. With several rows the first one
+    // becomes current and the search ends silently (the user goes on choosing).
+    bool foundSingleRow();
     // Focus on showing, with the panel on.
     virtual void focusSearchField();
 
