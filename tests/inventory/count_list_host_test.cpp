@@ -1,0 +1,176 @@
+// The count list filtered and sorted as the host runs the module: the real library loaded with
+// dlopen, the host's session handed over with DBSync, the list opened with ex_contagem_balanco.
+// The filter builder and its input box are the library's own real dialogs, reached by their
+// names once shown. Pictures under /tmp/shots (host_filter_*.png).
+
+#include "tests/support/test_database.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <dlfcn.h>
+#include <functional>
+#include <gtest/gtest.h>
+
+using balanco::test::PgConnection;
+using balanco::test::TestDatabase;
+
+namespace {
+
+QWidget* visibleWindow(const QString& name)
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible() && widget->objectName() == name)
+            return widget;
+    }
+    return nullptr;
+}
+
+QInputDialog* visibleInputBox()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* box = qobject_cast<QInputDialog*>(widget); box && box->isVisible())
+            return box;
+    }
+    return nullptr;
+}
+
+void shot(QWidget* window, const QString& name)
+{
+    QDir().mkpath(QStringLiteral("/tmp/shots"));
+    EXPECT_TRUE(window->grab().save(QStringLiteral("/tmp/shots/host_filter_%1.png").arg(name)));
+}
+
+// Acts on a window once `find` sees it shown, from a timer, so that it also acts inside the
+// modal loop that showed the window. Gives up after half a minute, closing what it waited for.
+void whenShown(std::function<QWidget*()> find, std::function<void(QWidget*)> act)
+{
+    auto* timer = new QTimer;
+    auto* waited = new QElapsedTimer;
+    waited->start();
+    QObject::connect(timer, &QTimer::timeout, [timer, waited, find = std::move(find), act = std::move(act)] {
+        QWidget* window = find();
+        if (!window && waited->elapsed() < 30000)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        delete waited;
+        if (!window) {
+            ADD_FAILURE() << "the window waited for was never shown";
+            return;
+        }
+        QApplication::setActiveWindow(window);
+        QTimer::singleShot(50, window, [window, act] { act(window); });
+    });
+    timer->start(20);
+}
+
+template <typename T>
+T* child(QWidget* window, const char* name)
+{
+    T* found = window->findChild<T*>(QLatin1String(name));
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+}
+
+void clickItem(QListWidget* list, const QString& text)
+{
+    const QList<QListWidgetItem*> found = list->findItems(text, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << text.toStdString();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
+}
+
+void click(QWidget* window, const char* button)
+{
+    if (auto* found = child<QAbstractButton>(window, button))
+        QTest::mouseClick(found, Qt::LeftButton);
+}
+
+QStringList listedNumbers(QTableView* grid)
+{
+    QStringList numbers;
+    for (int row = 0; row < grid->model()->rowCount(); ++row)
+        numbers << grid->model()->index(row, 0).data().toString();
+    return numbers;
+}
+
+void clickTitle(QTableView* grid, int column)
+{
+    QHeaderView* titles = grid->horizontalHeader();
+    QTest::mouseClick(titles->viewport(), Qt::LeftButton, {},
+                      QPoint(titles->sectionViewportPosition(column) + 5, titles->height() / 2));
+}
+
+TEST(CountListThroughTheHostsModule, FilteredAndSortedByTheUser)
+{
+    TestDatabase database;
+    PgConnection host = database.connect();
+
+    void* library = dlopen(BALANCO_MODULE_LIBRARY, RTLD_NOW | RTLD_GLOBAL);
+    ASSERT_NE(library, nullptr) << dlerror();
+    auto dbSync = reinterpret_cast<void (*)(void*, void*, void*)>(dlsym(library, "DBSync"));
+    auto open = reinterpret_cast<void (*)(void*, unsigned char)>(dlsym(library, "ex_contagem_balanco"));
+    auto libExit = reinterpret_cast<void (*)()>(dlsym(library, "LibExit"));
+    host.exec(QStringLiteral("insert into zelta.zelta_session (name, c_value, n_value) values ('*BDE*LANGUAGE', '1', 1)"));
+    dbSync(nullptr, host.get(), nullptr);
+    open(nullptr, 0);  // modeless, as a host menu opens it
+    QWidget* list = visibleWindow(QStringLiteral("F_Contagem_Balanco"));
+    ASSERT_NE(list, nullptr);
+    QApplication::setActiveWindow(list);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(list));
+    auto* grid = child<QTableView>(list, "DBGrid1");
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(listedNumbers(grid).size(), 8);
+
+    // Warehouse 1's counts, the highest number first.
+    bool builderDone = false;
+    whenShown([] { return visibleWindow(QStringLiteral("F_FiltroGlobal")); }, [&](QWidget* builder) {
+        clickItem(child<QListWidget>(builder, "ListFieldWhere"), QStringLiteral("CODIGO_ALMOXARIFADO"));
+        whenShown([] { return visibleInputBox(); }, [](QWidget* box) {
+            auto* input = qobject_cast<QInputDialog*>(box);
+            EXPECT_EQ(input->windowTitle(), QStringLiteral("Valor igual a"));
+            input->setTextValue(QStringLiteral("1"));
+            input->accept();
+        });
+        click(builder, "B_Igual");  // returns when the input box closes
+        EXPECT_EQ(child<QPlainTextEdit>(builder, "MemoWhere")->toPlainText(),
+                  QStringLiteral(" \"CODIGO_ALMOXARIFADO\" = '1'"));
+        shot(builder, QStringLiteral("01_criterion"));
+
+        child<QTabWidget>(builder, "PageControl1")->setCurrentIndex(1);
+        clickItem(child<QListWidget>(builder, "ListFieldOrder"), QStringLiteral("NUMERO_CONTAGEM"));
+        child<QCheckBox>(builder, "ckDesc")->setChecked(true);
+        click(builder, "B_adiciona");
+        shot(builder, QStringLiteral("02_order"));
+        click(builder, "B_OK");
+        builderDone = true;
+    });
+    click(list, "B_Filtro");  // returns when the filter builder closes
+    for (int waited = 0; !builderDone && waited < 5000; waited += 20)
+        QTest::qWait(20);
+    ASSERT_TRUE(builderDone);
+    EXPECT_EQ(listedNumbers(grid), QStringList({"8", "4", "3", "1"}));
+    shot(list, QStringLiteral("03_filtered"));
+
+    // The title "Data" sorts the filtered counts by date.
+    clickTitle(grid, 1);
+    EXPECT_EQ(listedNumbers(grid), QStringList({"1", "3", "4", "8"}));
+    clickTitle(grid, 1);
+    EXPECT_EQ(listedNumbers(grid), QStringList({"8", "4", "3", "1"}));
+    shot(list, QStringLiteral("04_sorted"));
+
+    libExit();
+    dlclose(library);
+}
+
+} // namespace
