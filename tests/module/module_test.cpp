@@ -3,6 +3,8 @@
 
 #include "data/connection.h"
 #include "inventory/count_list/count_list.h"
+#include "framework/filter_builder.h"
+#include "lookup/filtro_global.h"
 #include "lookup/lookup_dialogs.h"
 #include "module/module_application.h"
 #include "session/data_module.h"
@@ -51,8 +53,12 @@ TEST_F(ModuleTest, LoadCreatesTheSharedObjects)
     EXPECT_NE(F_PesquisaGlobal, nullptr);
     EXPECT_NE(F_PesquisaGlobal2, nullptr);
     EXPECT_NE(F_PesquisaGlobal5, nullptr);
-    EXPECT_NE(F_PesquisaGlobal5Report, nullptr);
+    ASSERT_NE(F_PesquisaGlobal5Report, nullptr);
+    EXPECT_TRUE(F_PesquisaGlobal5Report->parametrosPesquisa.Sql.isEmpty());
+    EXPECT_EQ(F_PesquisaGlobal5Report->parametrosPesquisa.DefaultOperator, 3);
     EXPECT_NE(F_Erro, nullptr);
+    // The list screens' filter button has its builder.
+    EXPECT_NE(dynamic_cast<TF_FiltroGlobal*>(FilterBuilder::make(nullptr).get()), nullptr);
     ASSERT_NE(DataModule_Library, nullptr);
     EXPECT_FALSE(DataModule_Library->Database1->isOpen());
     EXPECT_EQ(language(), 1);
