@@ -252,6 +252,22 @@ TEST_F(CountListFilterTest, RefreshingARowOfAFilteredListReadsTheBaseStatement)
     EXPECT_EQ(sortedNumbers(listedNumbers(counts())), (QList<int>{4, 6}));
 }
 
+TEST_F(CountListFilterTest, FilterThatFailsOnlyWhenItReadsRowsLeavesTheQueryClosedWithItsText)
+{
+    openList();
+    // The trial reads no row ("and 1 = 0"), so it passes; reading the rows divides by zero.
+    const QString criterion = QStringLiteral("1 / (NUMERO_CONTAGEM - NUMERO_CONTAGEM) = 1");
+    filter([&](TF_FiltroGlobal& builder) {
+        builder.MemoWhere->setPlainText(criterion);
+        QTest::mouseClick(builder.B_OK, Qt::LeftButton);
+    });
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_FALSE(counts()->isActive());
+    EXPECT_EQ(text(), base() + " where (" + criterion + ")");
+    EXPECT_EQ(list->ULTIMO_CRITERIO_Filtro, criterion);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
 TEST_F(CountListFilterTest, FilterButtonWithoutTheBuilderReachesTheErrorDialog)
 {
     FilterBuilder::setMaker({});
