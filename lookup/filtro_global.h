@@ -16,6 +16,7 @@
 #include "framework/filter_builder.h"
 
 #include <QDialog>
+#include <functional>
 
 class QCheckBox;
 class QListWidget;
