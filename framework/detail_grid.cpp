@@ -8,6 +8,8 @@
 #include "session/helpers.h"
 #include "ui/datagrid.h"
 #include "ui/dbedit.h"
+#include "ui/dbtext.h"
+#include "ui/querymodel.h"
 #include "ui/dialogs.h"
 #include "ui/enterkeyrule.h"
 #include "ui/guard.h"
@@ -15,7 +17,9 @@
 #include "ui/popupmenu.h"
 #include "ui/toolbar.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QScopeGuard>
 #include <typeinfo>
 #include <utility>
@@ -131,18 +135,19 @@ TF_DetailGrid2::TF_DetailGrid2(QWidget* parent) : FormWindow(parent)
     if (LanguageDispatcher* dispatcher = LanguageDispatcher::instance()) {
         connect(dispatcher, &LanguageDispatcher::languageChanged, this,
                 [this](int language) { retranslate(language); });
-        retranslate(dispatcher->activeLanguage());
+        m_language = dispatcher->activeLanguage();
+        retranslate(m_language);
     }
 }
 
 void TF_DetailGrid2::createToolBar()
 {
     ToolBarBand* band = toolBarBand();
-    B_Novo = band->addButton(QStringLiteral("B_Novo"), QStringLiteral("&Novo"),
-                             QStringLiteral("Grava e insere um novo registro"));
-    B_Grava = band->addButton(QStringLiteral("B_Grava"), QStringLiteral("&Grava"),
-                              QStringLiteral("Grava e fecha a tela"));
-    B_Sair = band->addButton(QStringLiteral("B_Sair"), QStringLiteral("&Sair"), QStringLiteral("Fechar a tela"));
+    B_Novo = band->addButton(QStringLiteral("B_Novo"), tr("&Novo"),
+                             tr("Grava e insere um novo registro"));
+    B_Grava = band->addButton(QStringLiteral("B_Grava"), tr("&Grava", "B_Grava"),
+                              tr("Grava e fecha a tela"));
+    B_Sair = band->addButton(QStringLiteral("B_Sair"), tr("&Sair"), tr("Fechar a tela"));
 }
 
 void TF_DetailGrid2::createMenus()
@@ -175,6 +180,97 @@ void TF_DetailGrid2::retranslate(int language)
 {
     for (const Translatable& entry : std::as_const(m_translatable))
         entry.item->setText(frameworkText(kContext, entry.source, language));
+}
+
+namespace {
+
+// A control placed by hand keeps the width of its Portuguese caption: a longer translation
+// widens it so that nothing is cut (a layout places its own controls again anyway).
+void widenToText(QWidget* control)
+{
+    const int wanted = control->sizeHint().width();
+    if (control->width() < wanted)
+        control->resize(wanted, control->height());
+}
+
+} // namespace
+
+QString TF_DetailGrid2::captionIn(const QString& source, const QString& control) const
+{
+    if (m_language == LanguageDispatcher::Portuguese)
+        return source;
+    // A translation given for the control by its name comes before the screen's common one.
+    const QByteArray name = control.toUtf8();
+    for (const QMetaObject* screen = metaObject(); screen; screen = screen->superClass()) {
+        QString translated;
+        if (!name.isEmpty())
+            translated = translationOf(screen->className(), source, m_language, name.constData());
+        if (translated.isNull())
+            translated = translationOf(screen->className(), source, m_language);
+        if (!translated.isNull())
+            return translated;
+        if (screen == &TF_DetailGrid2::staticMetaObject)
+            break;
+    }
+    return source;
+}
+
+QString TF_DetailGrid2::translatedText(const char* source) const
+{
+    return captionIn(QString::fromUtf8(source));
+}
+
+void TF_DetailGrid2::translateScreen(int language)
+{
+    m_language = language;
+    // The Portuguese source of a caption is kept beside it: the text the code set, unless the
+    // caption still shows what was translated last time.
+    const auto translate = [this](QObject* owner, const char* what, const QString& current,
+                                  const std::function<void(const QString&)>& apply) {
+        const QByteArray sourceKey = QByteArray("balancoSource_") + what;
+        const QByteArray shownKey = QByteArray("balancoShown_") + what;
+        const QVariant shown = owner->property(shownKey.constData());
+        if (!shown.isValid() || shown.toString() != current)
+            owner->setProperty(sourceKey.constData(), current);
+        const QString text = captionIn(owner->property(sourceKey.constData()).toString(), owner->objectName());
+        owner->setProperty(shownKey.constData(), text);
+        if (text != current)
+            apply(text);
+    };
+    // Controls of another screen owned by this one (the item entry of the count detail)
+    // belong to that screen's translations.
+    const auto ownControl = [this](QObject* object) {
+        for (; object; object = object->parent()) {
+            if (auto* widget = qobject_cast<QWidget*>(object))
+                return widget->window() == this;
+        }
+        return false;
+    };
+
+    translate(this, "windowTitle", windowTitle(), [this](const QString& text) { setWindowTitle(text); });
+    for (QWidget* control : findChildren<QWidget*>()) {
+        if (!ownControl(control))
+            continue;
+        if (auto* data = qobject_cast<DbText*>(control)) {
+            data->setDisplayFilter([this](const QString& text) { return captionIn(text); });
+        } else if (auto* label = qobject_cast<QLabel*>(control)) {
+            translate(label, "text", label->text(), [label](const QString& text) {
+                label->setText(text);
+                widenToText(label);
+            });
+        } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+            translate(button, "text", button->text(), [button](const QString& text) {
+                button->setText(text);
+                widenToText(button);
+            });
+            translate(button, "toolTip", button->toolTip(),
+                      [button](const QString& text) { button->setToolTip(text); });
+        }
+    }
+    for (GridColumn* column : findChildren<GridColumn*>()) {
+        if (ownControl(column))
+            translate(column, "title", column->title(), [column](const QString& text) { column->setTitle(text); });
+    }
 }
 
 void TF_DetailGrid2::readPermissions()
@@ -328,6 +424,12 @@ void TF_DetailGrid2::ExecutaOnExit()
 
 void TF_DetailGrid2::runShowHandler()
 {
+    // A language chosen since the screen was last shown applies from this showing on.
+    if (LanguageDispatcher* dispatcher = LanguageDispatcher::instance())
+        translateScreen(dispatcher->activeLanguage());
+    else
+        translateScreen(m_language);
+
     // The window system may activate the window late or not at all (offscreen): the read-only
     // visit must not wait for it, nor be skipped when the show handler fails.
     const auto lockForReadOnlyVisit = qScopeGuard([this] {

@@ -112,6 +112,10 @@ public slots:
     virtual void B_SairClick();
 
 protected:
+    // A caption set while the screen runs, in the active language: the screen's own
+    // translation, else its base's, else the Portuguese source. Mark the source with QT_TR_NOOP.
+    QString translatedText(const char* source) const;
+
     void runShowHandler() override;
     // The first activation of a read-only visit saves and disables the tool-bar buttons, menu
     // items and grids.
@@ -123,6 +127,11 @@ private:
     void createToolBar();
     void createMenus();
     void retranslate(int language);
+    // Every caption of the screen (title, labels, buttons and their hints, grid titles, fixed
+    // texts shown by data texts) in that language; captions without a translation keep the
+    // Portuguese text.
+    void translateScreen(int language);
+    QString captionIn(const QString& source, const QString& control = {}) const;
     void readPermissions();
     balanco::Query& mainTable() const;
     void showModally();
@@ -142,4 +151,5 @@ private:
         const char* source;
     };
     QList<Translatable> m_translatable;
+    int m_language = 1;
 };

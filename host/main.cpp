@@ -4,13 +4,18 @@
 #include "host/host_session.h"
 #include "host/host_window.h"
 #include "host/module_loader.h"
+#include "host/pictures.h"
+#include "host/vnc_listener.h"
+#include "host/window_keeper.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QMessageBox>
-#include <QPainter>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -19,9 +24,25 @@ struct Options {
     int company = 1;
     QString open;        // "modal", "modeless" or empty
     QString screenshot;  // PNG file of the count list, then exit
+    QString pictures;    // folder for the pictures of the screens, then exit
     QString modulePath;
     QString conninfo;    // empty: the standard libpq environment
+    QHostAddress vncAddress = QHostAddress(QHostAddress::LocalHost);
+    quint16 vncPort = 5900;  // the first port tried on the vnc platform
 };
+
+QHostAddress addressOf(const QString& text)
+{
+    if (text.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return QHostAddress(QHostAddress::LocalHost);
+    return QHostAddress(text);
+}
+
+[[noreturn]] void refuseOption(const QString& message)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(message));
+    std::exit(2);
+}
 
 Options parseOptions(const QApplication& app)
 {
@@ -36,11 +57,20 @@ Options parseOptions(const QApplication& app)
     const QCommandLineOption modeless(QStringLiteral("modeless"), QStringLiteral("Abre o balanço em janela independente ao iniciar."));
     const QCommandLineOption screenshot(QStringLiteral("screenshot"),
         QStringLiteral("Abre a lista de contagens, grava a imagem em FILE (PNG) e termina."), QStringLiteral("FILE"));
+    const QCommandLineOption pictures(QStringLiteral("pictures"),
+        QStringLiteral("Grava em FOLDER as imagens da lista, do detalhe, do item e do diálogo de erro, e termina."),
+        QStringLiteral("FOLDER"));
     const QCommandLineOption module(QStringLiteral("module"), QStringLiteral("Caminho da biblioteca do módulo."), QStringLiteral("path"));
     const QCommandLineOption conninfo(QStringLiteral("conninfo"),
         QStringLiteral("Conexão libpq (por exemplo \"service=balanco\"); sem ela, o ambiente padrão do libpq."),
         QStringLiteral("conninfo"));
-    parser.addOptions({language, company, modal, modeless, screenshot, module, conninfo});
+    const QCommandLineOption vncPort(QStringLiteral("vnc-port"),
+        QStringLiteral("Na plataforma vnc: primeira porta tentada (padrão 5900)."), QStringLiteral("port"),
+        QStringLiteral("5900"));
+    const QCommandLineOption vncAddress(QStringLiteral("vnc-address"),
+        QStringLiteral("Na plataforma vnc: endereço em que escuta (padrão 127.0.0.1; o VNC não tem senha)."),
+        QStringLiteral("address"), QStringLiteral("127.0.0.1"));
+    parser.addOptions({language, company, modal, modeless, screenshot, pictures, module, conninfo, vncPort, vncAddress});
     parser.process(app);
 
     Options options;
@@ -51,41 +81,18 @@ Options parseOptions(const QApplication& app)
     if (parser.isSet(modeless))
         options.open = QStringLiteral("modeless");
     options.screenshot = parser.value(screenshot);
+    options.pictures = parser.value(pictures);
     options.conninfo = parser.value(conninfo);
     options.modulePath = parser.isSet(module) ? parser.value(module) : ModuleLoader::defaultPath();
+    bool portIsNumber = false;
+    const uint port = parser.value(vncPort).toUInt(&portIsNumber);
+    if (!portIsNumber || port == 0 || port > 65535)
+        refuseOption(QStringLiteral("--vnc-port: a port from 1 to 65535"));
+    options.vncPort = quint16(port);
+    options.vncAddress = addressOf(parser.value(vncAddress));
+    if (options.vncAddress.isNull())
+        refuseOption(QStringLiteral("--vnc-address: not an IP address"));
     return options;
-}
-
-QWidget* countListWindow()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget->objectName() == QLatin1String("F_Contagem_Balanco") && widget->isVisible())
-            return widget;
-    }
-    return nullptr;
-}
-
-// The window as the user sees it: the offscreen platform draws no frame, so the caption bar is
-// drawn here above the window's own picture.
-QImage windowPicture(QWidget* window)
-{
-    const QPixmap content = window->grab();
-    const int captionHeight = 24;
-    QImage picture(content.width(), content.height() + captionHeight, QImage::Format_ARGB32);
-    picture.fill(QColor(0x0a, 0x24, 0x6a));
-    QPainter painter(&picture);
-    QLinearGradient caption(0, 0, picture.width(), 0);
-    caption.setColorAt(0, QColor(0x0a, 0x24, 0x6a));
-    caption.setColorAt(1, QColor(0xa6, 0xca, 0xf0));
-    painter.fillRect(0, 0, picture.width(), captionHeight, caption);
-    QFont font = window->font();
-    font.setBold(true);
-    painter.setFont(font);
-    painter.setPen(Qt::white);
-    painter.drawText(QRect(8, 0, picture.width() - 16, captionHeight), Qt::AlignVCenter | Qt::AlignLeft,
-                     window->windowTitle());
-    painter.drawPixmap(0, captionHeight, content);
-    return picture;
 }
 
 // Opens the list without waiting, lets it paint, writes it as a PNG and ends the program.
@@ -94,7 +101,7 @@ int takeScreenshot(HostWindow& window, ModuleLoader& module, const QString& file
     window.openCountList(false);
     int status = 1;
     QTimer::singleShot(500, [&] {
-        if (QWidget* list = countListWindow()) {
+        if (QWidget* list = visibleWindow(QStringLiteral("F_Contagem_Balanco"))) {
             status = windowPicture(list).save(file, "PNG") ? 0 : 1;
             if (status != 0)
                 qCritical("Não foi possível gravar %s", qPrintable(file));
@@ -108,6 +115,34 @@ int takeScreenshot(HostWindow& window, ModuleLoader& module, const QString& file
     return status;
 }
 
+bool runsWithoutScreen()
+{
+    return VncListener::platformIsVnc() || QGuiApplication::platformName() == QLatin1String("offscreen");
+}
+
+void centreOnScreen(QWidget& window)
+{
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame(QPoint(), window.size());
+        frame.moveCenter(screen->availableGeometry().center());
+        window.move(frame.topLeft());
+    }
+}
+
+// Says where to connect a viewer once the server listens; without a server there is nothing to
+// use, so the host stops.
+void announceVnc(const VncListener& vnc)
+{
+    if (!vnc.isListening()) {
+        std::fprintf(stderr, "VNC: %s\n", qPrintable(vnc.failure().isEmpty()
+            ? QStringLiteral("the vnc plugin's server did not start") : vnc.failure()));
+        QApplication::exit(1);
+        return;
+    }
+    std::fprintf(stderr, "%s\n", qPrintable(vnc.connectLine()));
+    std::fflush(stderr);
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -115,6 +150,12 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zelta ERP"));
     const Options options = parseOptions(app);
+    VncListener vnc(options.vncAddress, options.vncPort);
+    WindowKeeper keeper;
+    if (VncListener::platformIsVnc()) {
+        vnc.install();
+        keeper.install();
+    }
 
     try {
         HostSession session(options.conninfo);
@@ -133,7 +174,17 @@ int main(int argc, char* argv[])
         HostWindow window(module);
         if (!options.screenshot.isEmpty())
             return takeScreenshot(window, module, options.screenshot);
+        if (!options.pictures.isEmpty()) {
+            const int status = takePictures(window, options.pictures);
+            module.unload();
+            return status;
+        }
 
+        if (VncListener::platformIsVnc()) {
+            // No window manager places the window there: it goes in the middle of the screen.
+            centreOnScreen(window);
+            QTimer::singleShot(0, &window, [&] { announceVnc(vnc); });
+        }
         window.show();
         if (!options.open.isEmpty())
             QTimer::singleShot(0, &window, [&] { window.openCountList(options.open == QLatin1String("modal")); });
@@ -141,7 +192,10 @@ int main(int argc, char* argv[])
         module.unload();
         return status;
     } catch (const std::exception& error) {
-        QMessageBox::critical(nullptr, QApplication::applicationName(), QString::fromUtf8(error.what()));
+        std::fprintf(stderr, "%s\n", error.what());
+        // Without a screen nobody would see the box, nor answer it.
+        if (!runsWithoutScreen())
+            QMessageBox::critical(nullptr, QApplication::applicationName(), QString::fromUtf8(error.what()));
         return 1;
     }
 }

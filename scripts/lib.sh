@@ -15,7 +15,7 @@ DEBIAN_PACKAGES=(
   qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
   postgresql-15 postgresql-client-15 postgresql-15-orafce libpq-dev
   libsqlite3-dev libshp-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libvncserver-dev
   fonts-dejavu-core fonts-dejavu-extra
 )
 

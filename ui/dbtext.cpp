@@ -34,10 +34,17 @@ Field* DbText::field() const
     return m_link->field();
 }
 
+void DbText::setDisplayFilter(DisplayFilter filter)
+{
+    m_filter = std::move(filter);
+    refresh();
+}
+
 void DbText::refresh()
 {
     const Field* field = m_link->field();
-    setText(field ? fieldtext::displayText(*field) : QString());
+    const QString text = field ? fieldtext::displayText(*field) : QString();
+    setText(m_filter ? m_filter(text) : text);
 }
 
 } // namespace balanco

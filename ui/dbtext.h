@@ -3,6 +3,7 @@
 // bold as the screens show data.
 
 #include <QLabel>
+#include <functional>
 
 namespace balanco {
 
@@ -20,10 +21,17 @@ public:
     QString dataField() const;
     Field* field() const;
 
+    // Turns the field's display text into the text shown (a translated screen shows fixed
+    // texts such as states in its language); none by default.
+    using DisplayFilter = std::function<QString(const QString&)>;
+    void setDisplayFilter(DisplayFilter filter);
+    bool hasDisplayFilter() const { return bool(m_filter); }
+
 private:
     void refresh();
 
     FieldLink* m_link;
+    DisplayFilter m_filter;
 };
 
 } // namespace balanco

@@ -33,5 +33,26 @@
         <source>&amp;Modifica</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <location filename="../detail_grid.cpp"/>
+        <source>Grava e insere um novo registro</source>
+        <translation>Saves and inserts a new record</translation>
+    </message>
+    <message>
+        <location filename="../detail_grid.cpp"/>
+        <source>Grava e fecha a tela</source>
+        <translation>Saves and closes the screen</translation>
+    </message>
+    <message>
+        <location filename="../detail_grid.cpp"/>
+        <source>Fechar a tela</source>
+        <translation>Closes the screen</translation>
+    </message>
+    <message>
+        <location filename="../detail_grid.cpp"/>
+        <source>&amp;Grava</source>
+        <comment>B_Grava</comment>
+        <translation>&amp;Save</translation>
+    </message>
 </context>
 </TS>

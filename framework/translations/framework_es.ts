@@ -33,5 +33,26 @@
         <source>&amp;Modifica</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <location filename="../detail_grid.cpp"/>
+        <source>Grava e insere um novo registro</source>
+        <translation>Graba e inserta un nuevo registro</translation>
+    </message>
+    <message>
+        <location filename="../detail_grid.cpp"/>
+        <source>Grava e fecha a tela</source>
+        <translation>Graba y cierra la pantalla</translation>
+    </message>
+    <message>
+        <location filename="../detail_grid.cpp"/>
+        <source>Fechar a tela</source>
+        <translation>Cierra la pantalla</translation>
+    </message>
+    <message>
+        <location filename="../detail_grid.cpp"/>
+        <source>&amp;Grava</source>
+        <comment>B_Grava</comment>
+        <translation>&amp;Graba</translation>
+    </message>
 </context>
 </TS>

@@ -43,6 +43,8 @@ constexpr int kItemButtonsWidth = 72;
 constexpr double StatePending = 0;
 constexpr double StateStarted = 1;
 constexpr double StateFinished = 2;
+// The finish sets this state text; marked here so that the screen shows it translated.
+[[maybe_unused]] constexpr const char* FinishedStateText = QT_TRANSLATE_NOOP("TF_Contagem_Balanco_Detalhe", "Finalizado");
 
 const QString QuantityFormat = QStringLiteral(",0.000");
 const QString ValueFormat = QStringLiteral(",0.000000");
@@ -149,20 +151,20 @@ const QStringList WarehouseLookupSql{
 };
 
 const DataGrid::DesignedColumn ItemColumns[] = {
-    {"CODIGO_MATERIAL", "Material", 76},
-    {"NOME_MATERIAL", "Nome", 181},
-    {"ENDERECO_ALMOXARIFADO", "Endereço", 144},
-    {"QUANTIDADE_ESTOQUE", "Estoque", 73},
-    {"QUANTIDADE", "Conferida", 71},
-    {"QUANTIDADE_DIFERENCA", "Dif.", 77},
-    {"VALOR_UNITARIO", "Valor Unitário", 92},
-    {"VALOR", "Valor", 66},
-    {"QUANTIDADE_DIGITADA", "Q1", 70},
-    {"CODIGO_UNIDADE_MEDIDA", "Und.", 52},
-    {"QUANTIDADE_DIGITADA2", "Q2", GridColumn::kDefaultWidth},
-    {"CODIGO_UNIDADE_MEDIDA2", "Und.", 52},
-    {"QUANTIDADE_DIGITADA3", "Q3", GridColumn::kDefaultWidth},
-    {"CODIGO_UNIDADE_MEDIDA3", "Und.", 43},
+    {"CODIGO_MATERIAL", QT_TRANSLATE_NOOP("TF_Contagem_Balanco_Detalhe", "Material"), 76},
+    {"NOME_MATERIAL", QT_TRANSLATE_NOOP("TF_Contagem_Balanco_Detalhe", "Nome"), 181},
+    {"ENDERECO_ALMOXARIFADO", QT_TRANSLATE_NOOP("TF_Contagem_Balanco_Detalhe", "Endereço"), 144},
+    {"QUANTIDADE_ESTOQUE", QT_TRANSLATE_NOOP("TF_Contagem_Balanco_Detalhe", "Estoque"), 73},
+    {"QUANTIDADE", QT_TRANSLATE_NOOP("TF_Contagem_Balanco_Detalhe", "Conferida"), 71},
+    {"QUANTIDADE_DIFERENCA", QT_TRANSLATE_NOOP("TF_Contagem_Balanco_Detalhe", "Dif."), 77},
+    {"VALOR_UNITARIO", QT_TRANSLATE_NOOP("TF_Contagem_Balanco_Detalhe", "Valor Unitário"), 92},
+    {"VALOR", QT_TRANSLATE_NOOP("TF_Contagem_Balanco_Detalhe", "Valor"), 66},
+    {"QUANTIDADE_DIGITADA", QT_TRANSLATE_NOOP("TF_Contagem_Balanco_Detalhe", "Q1"), 70},
+    {"CODIGO_UNIDADE_MEDIDA", QT_TRANSLATE_NOOP("TF_Contagem_Balanco_Detalhe", "Und."), 52},
+    {"QUANTIDADE_DIGITADA2", QT_TRANSLATE_NOOP("TF_Contagem_Balanco_Detalhe", "Q2"), GridColumn::kDefaultWidth},
+    {"CODIGO_UNIDADE_MEDIDA2", QT_TRANSLATE_NOOP("TF_Contagem_Balanco_Detalhe", "Und."), 52},
+    {"QUANTIDADE_DIGITADA3", QT_TRANSLATE_NOOP("TF_Contagem_Balanco_Detalhe", "Q3"), GridColumn::kDefaultWidth},
+    {"CODIGO_UNIDADE_MEDIDA3", QT_TRANSLATE_NOOP("TF_Contagem_Balanco_Detalhe", "Und."), 43},
 };
 
 const char* const QuantityFields[] = {"QUANTIDADE",           "QUANTIDADE_DIGITADA", "QUANTIDADE_DIGITADA2",
@@ -194,7 +196,7 @@ QLabel* makeLabel(const QString& caption, QWidget* parent, int x, int y)
 TF_Contagem_Balanco_Detalhe::TF_Contagem_Balanco_Detalhe(QWidget* parent) : TF_DetailGrid2(parent)
 {
     setObjectName(QStringLiteral("F_Contagem_Balanco_Detalhe"));
-    setWindowTitle(QStringLiteral("Detalhes do Balanço de Materiais"));
+    setWindowTitle(tr("Detalhes do Balanço de Materiais"));
     resize(kWidth, kHeight);
 
     createQueries();
@@ -260,13 +262,13 @@ void TF_Contagem_Balanco_Detalhe::createToolBarButtons()
 {
     ToolBarBand* band = toolBarBand();
     band->addDivider(QStringLiteral("Divisor_1"));
-    B_Print = band->addButton(QStringLiteral("B_Print"), QStringLiteral("&Imprime"), QStringLiteral("Imprime Documento"));
-    B_Exportar = band->addButton(QStringLiteral("B_Exportar"), QStringLiteral("E&xportar"));
-    B_Importar = band->addButton(QStringLiteral("B_Importar"), QStringLiteral("Im&portar"));
-    btnCodBar = band->addButton(QStringLiteral("btnCodBar"), QStringLiteral("&CodBar"));
+    B_Print = band->addButton(QStringLiteral("B_Print"), tr("&Imprime"), tr("Imprime Documento"));
+    B_Exportar = band->addButton(QStringLiteral("B_Exportar"), tr("E&xportar"));
+    B_Importar = band->addButton(QStringLiteral("B_Importar"), tr("Im&portar"));
+    btnCodBar = band->addButton(QStringLiteral("btnCodBar"), tr("&CodBar"));
     band->addDivider(QStringLiteral("Divisor_2"));
-    B_Finaliza = band->addButton(QStringLiteral("B_Finaliza"), QStringLiteral("&Finalizar"),
-                                 QStringLiteral("Finalizar Inventário"));
+    B_Finaliza = band->addButton(QStringLiteral("B_Finaliza"), tr("&Finalizar"),
+                                 tr("Finalizar Inventário"));
     // The collector exchange is reached by no step of the module; "&CodBar" only for a
     // company that counts by barcode.
     B_Exportar->hide();
@@ -289,11 +291,11 @@ void TF_Contagem_Balanco_Detalhe::createHeader(DataSource* count)
     header->setObjectName(QStringLiteral("Panel_Cabecalho"));
     header->setFixedHeight(kHeaderHeight);
 
-    makeLabel(QStringLiteral("Nº Contagem"), header, 16, 16);
+    makeLabel(tr("Nº Contagem"), header, 16, 16);
     DBText1 = new DbText(QStringLiteral("DBText1"), header);
     DBText1->setGeometry(104, 14, 120, 17);
 
-    makeLabel(QStringLiteral("Almoxarifado"), header, 16, 44);
+    makeLabel(tr("Almoxarifado"), header, 16, 44);
     DBEdit13 = new DbEdit(QStringLiteral("DBEdit13"), header);
     DBEdit13->setGeometry(104, 40, 64, 21);
     b_almoxarifado = new SearchButton(QStringLiteral("b_almoxarifado"), header);
@@ -301,19 +303,19 @@ void TF_Contagem_Balanco_Detalhe::createHeader(DataSource* count)
     DBText4 = new DbText(QStringLiteral("DBText4"), header);
     DBText4->setGeometry(198, 44, 360, 17);
 
-    makeLabel(QStringLiteral("Data"), header, 16, 72);
+    makeLabel(tr("Data"), header, 16, 72);
     DBDateEdit1 = new DbDateEdit(QStringLiteral("DBDateEdit1"), header);
     DBDateEdit1->setGeometry(104, 68, 88, 21);
-    DBCheckBox1 = new DbCheckBox(QStringLiteral("DBCheckBox1"), QStringLiteral("Atualiza Estoque"), header);
+    DBCheckBox1 = new DbCheckBox(QStringLiteral("DBCheckBox1"), tr("Atualiza Estoque"), header);
     DBCheckBox1->setGeometry(210, 70, 130, 17);
     DBCheckBox1->setValues(QStringLiteral("1"), QStringLiteral("0"));
 
-    makeLabel(QStringLiteral("Pasta"), header, 16, 100);
+    makeLabel(tr("Pasta"), header, 16, 100);
     Edit1 = new QLineEdit(header);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setGeometry(104, 96, 454, 21);
 
-    makeLabel(QStringLiteral("Situação"), header, 620, 44);
+    makeLabel(tr("Situação"), header, 620, 44);
     DBText2 = new DbText(QStringLiteral("DBText2"), header);
     QFont stateFont = style::boldFont();
     stateFont.setPointSizeF(stateFont.pointSizeF() * 1.5);
@@ -359,9 +361,9 @@ void TF_Contagem_Balanco_Detalhe::createItemArea()
         buttonColumn->addWidget(button);
         return button;
     };
-    b_adiciona = addItemButton(QStringLiteral("b_adiciona"), QStringLiteral("&Adiciona"));
-    b_modifica = addItemButton(QStringLiteral("b_modifica"), QStringLiteral("&Modifica"));
-    b_exclui = addItemButton(QStringLiteral("b_exclui"), QStringLiteral("&Exclui"));
+    b_adiciona = addItemButton(QStringLiteral("b_adiciona"), tr("&Adiciona"));
+    b_modifica = addItemButton(QStringLiteral("b_modifica"), tr("&Modifica"));
+    b_exclui = addItemButton(QStringLiteral("b_exclui"), tr("&Exclui"));
     buttonColumn->addStretch(1);
     connect(b_adiciona, &QAbstractButton::clicked, this, guarded(this, &TF_Contagem_Balanco_Detalhe::b_adicionaClick));
     connect(b_modifica, &QAbstractButton::clicked, this, guarded(this, &TF_Contagem_Balanco_Detalhe::b_modificaClick));
@@ -442,8 +444,9 @@ void TF_Contagem_Balanco_Detalhe::AplicaSituacao(double situacao)
     if (!btnCodBar->isHidden())
         btnCodBar->setEnabled(editable);
 
-    B_Finaliza->setText(editable ? QStringLiteral("&Finalizar") : QStringLiteral("&Desfazer"));
-    B_Finaliza->setToolTip(editable ? QStringLiteral("Finalizar Inventário") : QStringLiteral("Desfazer Inventário"));
+    B_Finaliza->setText(editable ? translatedText(QT_TR_NOOP("&Finalizar")) : translatedText(QT_TR_NOOP("&Desfazer")));
+    B_Finaliza->setToolTip(editable ? translatedText(QT_TR_NOOP("Finalizar Inventário"))
+                                    : translatedText(QT_TR_NOOP("Desfazer Inventário")));
     cxGrid1->columnOfField(QStringLiteral("VALOR"))->setVisible(!editable);
 }
 
@@ -699,9 +702,9 @@ void TF_Contagem_Balanco_Detalhe::RederivaSituacao()
 
     const QString previousDescription = countField(QStringLiteral("DESCRICAO_SITUACAO"))->asString();
     if (!Q_Item_Balanco->isEmpty())
-        setCountState(StateStarted, QStringLiteral("Iniciado"));
+        setCountState(StateStarted, tr("Iniciado"));
     else
-        setCountState(StatePending, QStringLiteral("Pendente"));
+        setCountState(StatePending, tr("Pendente"));
     try {
         Grava();
     } catch (...) {

@@ -190,7 +190,7 @@ TF_Contagem_Balanco_Detalhe_Item::TF_Contagem_Balanco_Detalhe_Item(TF_Contagem_B
     : TF_DetailGrid2(detail), m_detail(detail)
 {
     setObjectName(QStringLiteral("F_Contagem_Balanco_Detalhe_Item"));
-    setWindowTitle(QStringLiteral("Detalhes Item Balanço"));
+    setWindowTitle(tr("Detalhes Item Balanço"));
     resize(kWidth, kHeight);
 
     createQueries();
@@ -220,16 +220,16 @@ void TF_Contagem_Balanco_Detalhe_Item::createPanel()
     client->setContentsMargins(0, 0, 0, 0);
     client->addWidget(pnlGeral);
 
-    addLabel(QStringLiteral("Material"), pnlGeral, kLabelLeft, 14);
+    addLabel(tr("Material"), pnlGeral, kLabelLeft, 14);
     DBEdit1 = addEdit(QStringLiteral("DBEdit1"), pnlGeral, kEditLeft, 10, kCodeWidth);
     b_material = new SearchButton(QStringLiteral("b_material"), pnlGeral);
     b_material->move(kEditLeft + kCodeWidth + 2, 10);
     DBText1 = addText(QStringLiteral("DBText1"), pnlGeral, kEditLeft + kCodeWidth + 30, 13, 340);
 
-    addLabel(QStringLiteral("Endereço"), pnlGeral, kLabelLeft, 40);
+    addLabel(tr("Endereço"), pnlGeral, kLabelLeft, 40);
     DBText6 = addText(QStringLiteral("DBText6"), pnlGeral, kEditLeft, 40, 420);
 
-    addLabel(QStringLiteral("Estoque"), pnlGeral, kLabelLeft, 62);
+    addLabel(tr("Estoque"), pnlGeral, kLabelLeft, 62);
     DBText4 = addText(QStringLiteral("DBText4"), pnlGeral, kEditLeft, 62, kQuantityWidth);
     DBText5 = addText(QStringLiteral("DBText5"), pnlGeral, kEditLeft + kQuantityWidth + 6, 62, 60);
 
@@ -248,7 +248,7 @@ void TF_Contagem_Balanco_Detalhe_Item::createPanel()
     b_unidade3 = m_lines[2].lookup;
     DBText3 = m_lines[2].description;
 
-    addLabel(QStringLiteral("Valor Unitário"), pnlGeral, kLabelLeft, 178);
+    addLabel(tr("Valor Unitário"), pnlGeral, kLabelLeft, 178);
     DBEdit7 = addEdit(QStringLiteral("DBEdit7"), pnlGeral, kEditLeft, 174, kQuantityWidth);
 
     DataSource* item = m_detail->DS_Item_Balanco;
@@ -285,9 +285,10 @@ TF_Contagem_Balanco_Detalhe_Item::QuantityLine TF_Contagem_Balanco_Detalhe_Item:
     const int unitLeft = kEditLeft + kQuantityWidth + 40;
 
     QuantityLine line;
-    addLabel(QStringLiteral("Quantidade%1").arg(number), pnlGeral, kLabelLeft, top + 4);
+    static const char* const captions[3] = {QT_TR_NOOP("Quantidade1"), QT_TR_NOOP("Quantidade2"), QT_TR_NOOP("Quantidade3")};
+    addLabel(QString::fromUtf8(captions[number - 1]), pnlGeral, kLabelLeft, top + 4);
     line.quantity = addEdit(QLatin1String(name[0]), pnlGeral, kEditLeft, top, kQuantityWidth);
-    addLabel(QStringLiteral("Unid."), pnlGeral, kEditLeft + kQuantityWidth + 8, top + 4);
+    addLabel(tr("Unid."), pnlGeral, kEditLeft + kQuantityWidth + 8, top + 4);
     line.unit = addEdit(QLatin1String(name[1]), pnlGeral, unitLeft, top, kUnitWidth);
     line.unit->setCharCase(DbEdit::CharCase::Upper);
     line.unit->setFocusPolicy(Qt::ClickFocus);  // not a tab stop
