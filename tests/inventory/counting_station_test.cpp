@@ -4,6 +4,7 @@
 // and the readings folded into the count's items when the station closes.
 
 #include "count_list_fixture.h"
+#include "inventory/station/barcode_label.h"
 #include "inventory/station/counting_station.h"
 #include "session/helpers.h"
 #include "ui/datagrid.h"
@@ -16,7 +17,10 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QRandomGenerator>
 #include <QRegularExpression>
+#include <cmath>
+#include <optional>
 
 using namespace counttest;
 using balanco::Dialogs;
@@ -493,3 +497,145 @@ TEST_F(CountingStationTest, ABurstOfLabelsLosesAndMixesNothing)
 }
 
 } // namespace
+
+// --- Labels nobody should ever read ------------------------------------------------------------
+
+namespace fuzz {
+
+// Pieces a misread label is made of: digits, both locales' separators, signs, exponents,
+// blanks and control characters, the marks of prefix-2 labels, words, huge numbers.
+const QStringList Pieces{
+    "0", "1", "7", "12", "40", "41", "999", "00000000000000000000001", "123456789012345678901234567890",
+    "99999999", "100000000", ",", ".", ",5", "2,5", "1.5", "1.000", "1.000,5", "-", "+", "e", "E", "1e2", "1E400",
+    "e-3", "inf", "nan", "NaN", "Infinity", " ", "\t", "\r", "\n", QString(QChar(0)), QString(QChar(0x1b)),
+    QString(QChar(0x7f)), QString(QChar(0x85)), QString(QChar(0xa0)), QStringLiteral("ç"), QStringLiteral("€"),
+    "(", ")", "(2)", "(Q)", "(q)", "(2", "Q)", "A", "x", "0x1F", "٣",
+};
+
+QString randomLabel(QRandomGenerator& random)
+{
+    QString label;
+    switch (random.bounded(5)) {
+    case 0:  // random characters, any code point of the first planes
+        for (int i = 0, n = random.bounded(1, 12); i < n; ++i)
+            label += QChar(char16_t(random.bounded(1, 0xd7ff)));
+        return label;
+    case 1:  // prefix-2 shaped
+        label = QStringLiteral("(2)");
+        for (int i = 0, n = random.bounded(0, 3); i < n; ++i)
+            label += Pieces.at(random.bounded(qsizetype(0), Pieces.size()));
+        label += QStringLiteral("(Q)");
+        for (int i = 0, n = random.bounded(0, 3); i < n; ++i)
+            label += Pieces.at(random.bounded(qsizetype(0), Pieces.size()));
+        return label;
+    case 2:  // very long
+        return QString(random.bounded(90, 400), QChar(u'0' + random.bounded(10)));
+    case 3:  // a label as printed, perhaps with blanks around
+        label = random.bounded(2) ? QString::number(random.bounded(1, 46))
+                                  : QStringLiteral("(2)%1(Q)%2,%3").arg(random.bounded(1, 46)).arg(random.bounded(1000))
+                                        .arg(random.bounded(100));
+        {
+            static const QStringList blanks{"", " ", "\t", "\r\n", QString(QChar(0))};
+            return blanks.at(random.bounded(qsizetype(0), blanks.size())) + label
+                   + blanks.at(random.bounded(qsizetype(0), blanks.size()));
+        }
+    default:  // pieces in any order
+        for (int i = 0, n = random.bounded(1, 5); i < n; ++i)
+            label += Pieces.at(random.bounded(qsizetype(0), Pieces.size()));
+        return label;
+    }
+}
+
+// A decimal number of a label, read independently of the station: optional sign, digits with
+// the Brazilian decimal comma, optional exponent; blanks around allowed.
+std::optional<double> strictNumber(QString text)
+{
+    text = text.trimmed();
+    static const QRegularExpression shape(QStringLiteral("^[+-]?(\\d+(,\\d*)?|,\\d+)([eE][+-]?\\d+)?$"));
+    if (!shape.match(text).hasMatch())
+        return std::nullopt;
+    const double value = text.replace(',', '.').toDouble();
+    if (!std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+// Answers every message box with OK and keeps its text.
+struct AnswerEveryMessage : balanco::DialogResponder {
+    AnswerEveryMessage() : previous(install(this)) {}
+    ~AnswerEveryMessage() override { install(previous); }
+    Dialogs::Answer message(const balanco::DialogRequest& request) override
+    {
+        texts << request.text;
+        return Dialogs::Answer::Ok;
+    }
+    std::optional<QString> text(const balanco::DialogRequest&) override { return std::nullopt; }
+    int showModal(const balanco::DialogRequest& request) override
+    {
+        ADD_FAILURE() << "unexpected screen " << request.text.toStdString();
+        return 0;
+    }
+
+    balanco::DialogResponder* previous;
+    QStringList texts;
+};
+
+} // namespace fuzz
+
+TEST_F(CountingStationTest, RandomLabelsStoreOneWellFormedReadingOrShowOneMessage)
+{
+    const QStringList partMessages{PlainMaterialMessage, Prefix2MaterialMessage, Prefix2QuantityMessage,
+                                   OnlyMaterialsMessage};
+    QRandomGenerator random(20261215);
+    int stored = 0;
+    int refused = 0;
+    openList();
+    atStation(kCount, [&](Station* station) {
+        fuzz::AnswerEveryMessage boxes;
+        QLineEdit* box = station->cxTextCodBarras;
+        for (int i = 0; i < 1500 && !HasFailure(); ++i) {
+            box->setText(fuzz::randomLabel(random));  // as a serial reader or a paste puts it there
+            const QString label = box->text();
+            SCOPED_TRACE(label.toStdString());
+            boxes.texts.clear();
+            const int before = readings().split(' ', Qt::SkipEmptyParts).size();
+            QTest::keyClick(box, Qt::Key_Return);
+
+            ASSERT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+            EXPECT_TRUE(box->text().isEmpty());
+            const QStringList shown = boxes.texts;
+            const QString last = scalar(QStringLiteral(
+                "select codigo_barras_lido || '|' || codigo_material || '|' || quantidade_contagem || '|' || "
+                "(select count(*) from zelta_mat.balanco_contagem_material where id_balanco = %1) "
+                "from zelta_mat.balanco_contagem_material where id_balanco = %1 "
+                "order by id_balanco_contagem_material desc limit 1").arg(kCount));
+            const int after = last.isEmpty() ? 0 : last.section('|', 3).toInt();
+            if (after == before + 1) {
+                ++stored;
+                EXPECT_TRUE(shown.isEmpty());
+                const QString text = balanco::inventory::BarcodeLabel::trimmed(label);
+                EXPECT_EQ(last.section('|', 0, 0), text);
+                const bool prefix2 = text.startsWith(QLatin1String("(2)"));
+                const qsizetype mark = text.indexOf(QLatin1String("(Q)"), 3);
+                const auto code = fuzz::strictNumber(prefix2 ? text.mid(3, mark - 3) : text);
+                const auto quantity = prefix2 ? fuzz::strictNumber(text.mid(mark + 3)) : std::optional<double>(1);
+                ASSERT_TRUE(code && quantity) << "stored a reading of a label that is no number";
+                EXPECT_EQ(last.section('|', 1, 1).toDouble(), *code);
+                EXPECT_DOUBLE_EQ(last.section('|', 2, 2).toDouble(), *quantity);
+                EXPECT_TRUE(*code >= 1 && *code <= 40);
+            } else {
+                EXPECT_EQ(after, before) << "more than one reading stored";
+                ++refused;
+                if (balanco::inventory::BarcodeLabel::trimmed(label).isEmpty()) {
+                    EXPECT_TRUE(shown.isEmpty());
+                } else {
+                    ASSERT_EQ(shown.size(), 1);
+                    EXPECT_TRUE(partMessages.contains(shown.first())) << shown.first().toStdString();
+                }
+            }
+        }
+    });
+    // Enough of both kinds for the run to mean something.
+    EXPECT_GT(stored, 150);
+    EXPECT_GT(refused, 500);
+}
