@@ -8,11 +8,13 @@
 //
 //   station_stress_worker LIBRARY CONNINFO LABELS_FILE COUNT_KEY TOTAL_READINGS
 //
-// Standard output: "BOXES n", "OWN code:sum ...", "ALL code:sum ...", "DONE".
+// Standard output: "BOXES n", "OWN code:sum ...", "ALL code:sum ...", "DONE"; pictures of the
+// station in both filter settings under /tmp/shots (host_station_*.png).
 
 #include <QAbstractButton>
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
@@ -58,6 +60,14 @@ void waitFor(const std::function<bool()>& ready, const QString& what)
             fail(QStringLiteral("waited in vain for ") + what);
         QTest::qWait(10);
     }
+}
+
+// A picture of the station under /tmp/shots for a look at it.
+void shot(QWidget* station, const char* filter)
+{
+    QDir().mkpath(QStringLiteral("/tmp/shots"));
+    station->grab().save(QStringLiteral("/tmp/shots/host_station_%1_%2.png")
+                             .arg(QString::fromLocal8Bit(qgetenv("ClientName")), QLatin1String(filter)));
 }
 
 QWidget* activeWindowNamed(const QString& name)
@@ -170,10 +180,12 @@ int main(int argc, char** argv)
                     QTest::keyClick(box, Qt::Key_Return);
                 }
                 own = gridRows(station);
+                shot(station, "own");
                 waitFor([&] { return readingsInDatabase(host, count) >= totalReadings; },
                         QStringLiteral("the readings of every station"));
                 station->findChild<QAbstractButton*>(QStringLiteral("rgEstacaoLeitura_1"))->click();
                 all = gridRows(station);
+                shot(station, "all");
                 activeWindowNamed(QStringLiteral("F_Balanco_Materiais_Contagem"));
                 press(Qt::Key_S, Qt::AltModifier);  // "&Sair"
             });
