@@ -21,6 +21,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QVBoxLayout>
 
 using namespace balanco;
@@ -305,7 +306,9 @@ void TF_Balanco_Materiais_Contagem::createReadings(QWidget* client)
                                       {QStringLiteral("Desta Estação de Trabalho"), QStringLiteral("Geral")}, 2,
                                       GroupBox_Leituras);
     rgEstacaoLeitura->setItemIndex(EstaEstacao);
-    rgEstacaoLeitura->setFocusPolicy(Qt::NoFocus);
+    // Choosing the filter with the mouse leaves the focus in the label box for the reader.
+    for (int i = 0; i < rgEstacaoLeitura->count(); ++i)
+        rgEstacaoLeitura->button(i)->setFocusPolicy(Qt::NoFocus);
     connect(rgEstacaoLeitura, &RadioGroup::itemIndexChanged, this,
             guarded(this, &TF_Balanco_Materiais_Contagem::rgEstacaoLeituraChange));
 

@@ -309,8 +309,10 @@ TEST_F(CountingStationTest, StationFilterWithTwoWorkstationsAndOneNamedX)
         atStation(kCount, [&](Station* station) {
             EXPECT_EQ(summary(station), view.own);
             saveShot(station, QStringLiteral("station_%1_own").arg(view.workstation));
-            station->rgEstacaoLeitura->button(Station::Geral)->click();
+            QRadioButton* geral = station->rgEstacaoLeitura->button(Station::Geral);
+            QTest::mouseClick(geral, Qt::LeftButton, {}, QPoint(8, geral->height() / 2));  // on its circle
             EXPECT_EQ(summary(station), all);
+            EXPECT_EQ(QApplication::focusWidget(), station->cxTextCodBarras);
             EXPECT_EQ(station->Q_MateriaisContagem->recordCount(), 5);
             saveShot(station, QStringLiteral("station_%1_all").arg(view.workstation));
             station->rgEstacaoLeitura->button(Station::EstaEstacao)->click();
