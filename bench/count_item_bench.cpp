@@ -48,185 +48,18 @@ using bench::exec;
 
 namespace {
 
-constexpr int kCountKey = 900001;
-constexpr int kItems = 10000;
-constexpr int kFirstMaterial = 46;   // materials of the benchmark: 46 to 9999 (product codes
-constexpr int kLastMaterial = 9999;  // are the code in four digits and the level)
-
-// Materials, their three packaging levels, addresses, two purchases each before the count's
-// date, and the count: every counted material once, six of them twice, each counted a
-// little off its stock so that finishing posts movements.
-const char* const setUpSql = R"(
-insert into zelta_mat.material (codigo_material, nome, codigo_unidade_medida, tipo_material)
-select n, 'MATERIAL DE CONTAGEM ' || n, 'CX', 'M' from generate_series(46, 9999) n;
-insert into zelta_ven.produto (codigo_produto, codigo_material, descricao, codigo_unidade_medida, quantidade_caixa)
-select to_char(n, 'FM0000') || l.nivel, n, 'PRODUTO ' || n, l.unidade, l.fator
-  from generate_series(46, 9999) n
- cross join (values (1, 'CX', 1), (2, 'PCT', 10), (0, 'UN', 100)) l (nivel, unidade, fator);
-insert into zelta_mat.estoque (codigo_material, codigo_almoxarifado, id_endereco_almoxarifado)
-select n, 1, 101 + n % 18 from generate_series(46, 9999) n;
-insert into zelta_mat.movimento_estoque
-       (codigo_almoxarifado, codigo_material, data_movimento, tipo_movimento, quantidade, valor_unitario)
-select 1, n, timestamp '2026-11-01' + k * interval '1 day', 'E', 10 + n % 13 + k + (n % 4) * 0.25, 2 + n % 7
-  from generate_series(46, 9999) n, generate_series(1, 2) k;
-insert into zelta_mat.balanco
-       (sequencial_balanco, numero_contagem, data, codigo_almoxarifado, codigo_usuario, atualiza_estoque, situacao)
-values (900001, 900001, timestamp '2026-12-20', 1, 'almoxarife', 1, 1);
-insert into zelta_mat.item_balanco
-       (sequencial_item_balanco, sequencial_balanco, codigo_material, quantidade_estoque, quantidade_digitada,
-        codigo_unidade_medida, quantidade_digitada2, quantidade_digitada3, quantidade, valor_unitario, valor, origem)
-select 900000000 + row_number() over (), 900001, m.codigo_material, s.estoque, s.estoque + m.codigo_material % 5 - 2,
-       m.codigo_unidade_medida, 0, 0, s.estoque + m.codigo_material % 5 - 2, 3, 0, 'M'
-  from (select codigo_material, codigo_unidade_medida from zelta_mat.material where tipo_material = 'M'
-        union all
-        select codigo_material, codigo_unidade_medida from zelta_mat.material where codigo_material between 1 and 6) m,
-       lateral (select zelta_mat.estoque_atual_almoxarifado(m.codigo_material, 1, timestamp '2026-12-20') estoque) s;
-analyze;
-)";
+using bench::kCountKey;
+using bench::kItems;
+using bench::Replay;
+using bench::timeEach;
+using bench::kFirstMaterial;
+using bench::kLastMaterial;
 
 PGconn* session = nullptr;
 TF_Contagem_Balanco* list = nullptr;
 TF_Contagem_Balanco_Detalhe* detail = nullptr;
 TF_Contagem_Balanco_Detalhe_Item* itemEntry = nullptr;
 int nextMaterial = kFirstMaterial;
-
-bool ensureCount(const QByteArray& database)
-{
-    if (!bench::scalar(session, "select 1 from zelta_mat.balanco where sequencial_balanco = 900001").isEmpty())
-        return true;
-    std::fprintf(stderr, "adding the 10,000-item count to %s\n", database.constData());
-    PGconn* admin = PQconnectdb(("service=balanco_admin dbname=" + database).constData());
-    const bool ok = PQstatus(admin) == CONNECTION_OK && exec(admin, "begin") && exec(admin, setUpSql)
-                    && exec(admin, "commit");
-    if (!ok)
-        std::fprintf(stderr, "cannot add the count: %s", PQerrorMessage(admin));
-    PQfinish(admin);
-    return ok;
-}
-
-// --- The same statements, bare -------------------------------------------------------------
-
-// The statements one run of an operation sent, ready to be sent again through libpq.
-class Replay {
-public:
-    static Replay of(const std::function<void()>& operation)
-    {
-        StatementLog& log = StatementLog::instance();
-        log.clear();
-        log.setEnabled(true);
-        operation();
-        log.setEnabled(false);
-        Replay replay;
-        for (const StatementLogEntry& entry : log.entries())
-            replay.add(entry);
-        log.clear();
-        return replay;
-    }
-
-    // False, with the server's message, when a statement fails.
-    bool run(std::string* failure) const
-    {
-        for (const Statement& statement : m_statements) {
-            std::vector<Oid> types;
-            std::vector<const char*> values;
-            std::vector<int> lengths;
-            std::vector<int> formats;
-            for (const pg::BoundValue& value : statement.values) {
-                types.push_back(value.type);
-                values.push_back(value.isNull ? nullptr : value.data.constData());
-                lengths.push_back(int(value.data.size()));
-                formats.push_back(value.isBinary ? 1 : 0);
-            }
-            PGresult* result = PQexecParams(session, statement.sql.constData(), int(values.size()), types.data(),
-                                            values.data(), lengths.data(), formats.data(), 0);
-            const ExecStatusType status = PQresultStatus(result);
-            PQclear(result);
-            if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-                *failure = PQerrorMessage(session);
-                exec(session, "rollback");
-                return false;
-            }
-        }
-        return true;
-    }
-
-    int size() const { return int(m_statements.size()); }
-
-    // The value bound to a parameter of the statements, as text.
-    QByteArray valueOf(const QString& parameter) const
-    {
-        for (const Statement& statement : m_statements) {
-            for (size_t i = 0; i < statement.names.size(); ++i) {
-                if (statement.names[i].compare(parameter, Qt::CaseInsensitive) == 0)
-                    return statement.values[i].data;
-            }
-        }
-        return {};
-    }
-
-private:
-    struct Statement {
-        QByteArray sql;
-        std::vector<QString> names;
-        std::vector<pg::BoundValue> values;
-    };
-
-    void add(const StatementLogEntry& entry)
-    {
-        if (entry.params.isEmpty() && entry.translated == QStringList{entry.original}) {
-            m_statements.push_back({entry.original.toUtf8(), {}, {}});  // BEGIN, COMMIT
-            return;
-        }
-        for (const oracle::Step& step : oracle::translate(entry.original).steps) {
-            Statement statement{step.sql.toUtf8(), {}, {}};
-            for (const QString& name : step.parameterNames) {
-                const auto param = std::find_if(entry.params.begin(), entry.params.end(), [&](const Param& p) {
-                    return p.name.compare(name, Qt::CaseInsensitive) == 0;
-                });
-                statement.names.push_back(name);
-                statement.values.push_back(param == entry.params.end() ? pg::BoundValue{} : pg::bindValue(*param));
-            }
-            m_statements.push_back(std::move(statement));
-        }
-    }
-
-    std::vector<Statement> m_statements;
-};
-
-// --- Timing --------------------------------------------------------------------------------
-
-// Runs `prepare` untimed and `operation` timed on every iteration; reports the median.
-void timeEach(benchmark::State& state, const std::function<void()>& prepare, const std::function<bool()>& operation)
-{
-    std::vector<double> milliseconds;
-    for (auto _ : state) {
-        if (prepare)
-            prepare();
-        QElapsedTimer timer;
-        timer.start();
-        const bool ok = operation();
-        const qint64 elapsed = timer.nsecsElapsed();
-        state.SetIterationTime(double(elapsed) / 1e9);
-        milliseconds.push_back(double(elapsed) / 1e6);
-        if (!ok) {
-            state.SkipWithError("the operation failed");
-            break;
-        }
-    }
-    if (milliseconds.empty())
-        return;
-    std::sort(milliseconds.begin(), milliseconds.end());
-    state.counters["median_ms"] = milliseconds[milliseconds.size() / 2];
-}
-
-bool replayed(const Replay& replay, benchmark::State& state)
-{
-    std::string failure;
-    if (replay.run(&failure))
-        return true;
-    state.SkipWithError(failure.c_str());
-    return false;
-}
 
 Query& items()
 {
@@ -279,7 +112,7 @@ void materialEntryBare(benchmark::State& state)
     newItemWithNextMaterial();
     const Replay replay = Replay::of(leaveMaterialCode);
     state.counters["statements"] = replay.size();
-    timeEach(state, {}, [&] { return replayed(replay, state); });
+    timeEach(state, {}, [&] { return bench::replayed(session, replay, state); });
 }
 
 void itemSaveScreen(benchmark::State& state)
@@ -305,7 +138,7 @@ void itemSaveBare(benchmark::State& state)
     const QByteArray deleteSaved = "delete from zelta_mat.item_balanco where sequencial_item_balanco = "
                                    + replay.valueOf(QStringLiteral("SEQUENCIAL_ITEM_BALANCO"));
     state.counters["statements"] = replay.size();
-    timeEach(state, [&] { exec(session, deleteSaved.constData()); }, [&] { return replayed(replay, state); });
+    timeEach(state, [&] { exec(session, deleteSaved.constData()); }, [&] { return bench::replayed(session, replay, state); });
 }
 
 // `finishing`: time the finish (the undo goes untimed before it), else the undo.
@@ -343,11 +176,11 @@ void finishBare(benchmark::State& state, bool finishing)
         state,
         [&] {
             if (finishedInTheDatabase() == finishing)
-                (finishing ? undo : finish).run(&failure);
+                (finishing ? undo : finish).run(session, &failure);
         },
-        [&] { return replayed(timed, state); });
+        [&] { return bench::replayed(session, timed, state); });
     if (finishedInTheDatabase())
-        undo.run(&failure);  // the count stays started, as the screen shows it
+        undo.run(session, &failure);  // the count stays started, as the screen shows it
 }
 
 void openScreens()
@@ -393,7 +226,7 @@ int main(int argc, char** argv)
     if (!session)
         return EXIT_FAILURE;
     const QByteArray database = qgetenv("BALANCO_BENCH_DB");
-    if (!ensureCount(database))
+    if (!bench::ensureCountOf10000Items(session, database))
         return EXIT_FAILURE;
     if (finishedInTheDatabase())
         exec(session, "select zelta_mat.pkg_balanco__desfazer_inventario_material(900001)");

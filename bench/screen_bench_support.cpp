@@ -1,12 +1,52 @@
 #include "bench/screen_bench_support.h"
 
+#include "data/oracle/translator.h"
+#include "data/statement_log.h"
+
 #include <QApplication>
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace balanco::bench {
+
+namespace {
+
+// Materials, their three packaging levels, addresses, two purchases each before the count's
+// date, and the count: every counted material once, six of them twice, each counted a
+// little off its stock so that finishing posts movements.
+const char* const setUpSql = R"(
+insert into zelta_mat.material (codigo_material, nome, codigo_unidade_medida, tipo_material)
+select n, 'MATERIAL DE CONTAGEM ' || n, 'CX', 'M' from generate_series(46, 9999) n;
+insert into zelta_ven.produto (codigo_produto, codigo_material, descricao, codigo_unidade_medida, quantidade_caixa)
+select to_char(n, 'FM0000') || l.nivel, n, 'PRODUTO ' || n, l.unidade, l.fator
+  from generate_series(46, 9999) n
+ cross join (values (1, 'CX', 1), (2, 'PCT', 10), (0, 'UN', 100)) l (nivel, unidade, fator);
+insert into zelta_mat.estoque (codigo_material, codigo_almoxarifado, id_endereco_almoxarifado)
+select n, 1, 101 + n % 18 from generate_series(46, 9999) n;
+insert into zelta_mat.movimento_estoque
+       (codigo_almoxarifado, codigo_material, data_movimento, tipo_movimento, quantidade, valor_unitario)
+select 1, n, timestamp '2026-11-01' + k * interval '1 day', 'E', 10 + n % 13 + k + (n % 4) * 0.25, 2 + n % 7
+  from generate_series(46, 9999) n, generate_series(1, 2) k;
+insert into zelta_mat.balanco
+       (sequencial_balanco, numero_contagem, data, codigo_almoxarifado, codigo_usuario, atualiza_estoque, situacao)
+values (900001, 900001, timestamp '2026-12-20', 1, 'almoxarife', 1, 1);
+insert into zelta_mat.item_balanco
+       (sequencial_item_balanco, sequencial_balanco, codigo_material, quantidade_estoque, quantidade_digitada,
+        codigo_unidade_medida, quantidade_digitada2, quantidade_digitada3, quantidade, valor_unitario, valor, origem)
+select 900000000 + row_number() over (), 900001, m.codigo_material, s.estoque, s.estoque + m.codigo_material % 5 - 2,
+       m.codigo_unidade_medida, 0, 0, s.estoque + m.codigo_material % 5 - 2, 3, 0, 'M'
+  from (select codigo_material, codigo_unidade_medida from zelta_mat.material where tipo_material = 'M'
+        union all
+        select codigo_material, codigo_unidade_medida from zelta_mat.material where codigo_material between 1 and 6) m,
+       lateral (select zelta_mat.estoque_atual_almoxarifado(m.codigo_material, 1, timestamp '2026-12-20') estoque) s;
+analyze;
+)";
+
+} // namespace
 
 PGconn* connectScratchDatabase()
 {
@@ -62,6 +102,122 @@ int ShowOnce::showModal(const DialogRequest& request)
     QApplication::processEvents();
     request.screen->hide();
     return 0;
+}
+
+bool ensureCountOf10000Items(PGconn* session, const QByteArray& database)
+{
+    if (!scalar(session, "select 1 from zelta_mat.balanco where sequencial_balanco = 900001").isEmpty())
+        return true;
+    std::fprintf(stderr, "adding the 10,000-item count to %s\n", database.constData());
+    PGconn* admin = PQconnectdb(("service=balanco_admin dbname=" + database).constData());
+    const bool ok = PQstatus(admin) == CONNECTION_OK && exec(admin, "begin") && exec(admin, setUpSql)
+                    && exec(admin, "commit");
+    if (!ok)
+        std::fprintf(stderr, "cannot add the count: %s", PQerrorMessage(admin));
+    PQfinish(admin);
+    return ok;
+}
+
+Replay Replay::of(const std::function<void()>& operation)
+{
+    StatementLog& log = StatementLog::instance();
+    log.clear();
+    log.setEnabled(true);
+    operation();
+    log.setEnabled(false);
+    Replay replay;
+    for (const StatementLogEntry& entry : log.entries())
+        replay.add(entry);
+    log.clear();
+    return replay;
+}
+
+bool Replay::run(PGconn* session, std::string* failure) const
+{
+    for (const Statement& statement : m_statements) {
+        std::vector<Oid> types;
+        std::vector<const char*> values;
+        std::vector<int> lengths;
+        std::vector<int> formats;
+        for (const pg::BoundValue& value : statement.values) {
+            types.push_back(value.type);
+            values.push_back(value.isNull ? nullptr : value.data.constData());
+            lengths.push_back(int(value.data.size()));
+            formats.push_back(value.isBinary ? 1 : 0);
+        }
+        PGresult* result = PQexecParams(session, statement.sql.constData(), int(values.size()), types.data(),
+                                        values.data(), lengths.data(), formats.data(), 0);
+        const ExecStatusType status = PQresultStatus(result);
+        PQclear(result);
+        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+            *failure = PQerrorMessage(session);
+            exec(session, "rollback");
+            return false;
+        }
+    }
+    return true;
+}
+
+QByteArray Replay::valueOf(const QString& parameter) const
+{
+    for (const Statement& statement : m_statements) {
+        for (size_t i = 0; i < statement.names.size(); ++i) {
+            if (statement.names[i].compare(parameter, Qt::CaseInsensitive) == 0)
+                return statement.values[i].data;
+        }
+    }
+    return {};
+}
+
+void Replay::add(const StatementLogEntry& entry)
+{
+    if (entry.params.isEmpty() && entry.translated == QStringList{entry.original}) {
+        m_statements.push_back({entry.original.toUtf8(), {}, {}});  // BEGIN, COMMIT
+        return;
+    }
+    for (const oracle::Step& step : oracle::translate(entry.original).steps) {
+        Statement statement{step.sql.toUtf8(), {}, {}};
+        for (const QString& name : step.parameterNames) {
+            const auto param = std::find_if(entry.params.begin(), entry.params.end(), [&](const Param& p) {
+                return p.name.compare(name, Qt::CaseInsensitive) == 0;
+            });
+            statement.names.push_back(name);
+            statement.values.push_back(param == entry.params.end() ? pg::BoundValue{} : pg::bindValue(*param));
+        }
+        m_statements.push_back(std::move(statement));
+    }
+}
+
+bool replayed(PGconn* session, const Replay& replay, benchmark::State& state)
+{
+    std::string failure;
+    if (replay.run(session, &failure))
+        return true;
+    state.SkipWithError(failure.c_str());
+    return false;
+}
+
+void timeEach(benchmark::State& state, const std::function<void()>& prepare, const std::function<bool()>& operation)
+{
+    std::vector<double> milliseconds;
+    for (auto _ : state) {
+        if (prepare)
+            prepare();
+        QElapsedTimer timer;
+        timer.start();
+        const bool ok = operation();
+        const qint64 elapsed = timer.nsecsElapsed();
+        state.SetIterationTime(double(elapsed) / 1e9);
+        milliseconds.push_back(double(elapsed) / 1e6);
+        if (!ok) {
+            state.SkipWithError("the operation failed");
+            break;
+        }
+    }
+    if (milliseconds.empty())
+        return;
+    std::sort(milliseconds.begin(), milliseconds.end());
+    state.counters["median_ms"] = milliseconds[milliseconds.size() / 2];
 }
 
 } // namespace balanco::bench

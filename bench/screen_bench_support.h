@@ -1,11 +1,23 @@
 #pragma once
 // What the benchmarks of the inventory screens share: their own libpq session on a scratch
-// database, a few plain statements on it, and the answers to the screens' questions.
+// database, a few plain statements on it, the answers to the screens' questions, a count of
+// 10,000 items, the statements of an operation replayed bare through libpq, and the median
+// time of an operation.
 
+#include "data/pg_values.h"
 #include "ui/dialogs.h"
 
 #include <QString>
+#include <benchmark/benchmark.h>
 #include <libpq-fe.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace balanco {
+struct StatementLogEntry;
+}
 
 namespace balanco::bench {
 
@@ -31,5 +43,45 @@ public:
 private:
     Dialogs::Answer m_questions;
 };
+
+// The started count of the central warehouse with 10,000 items: one of each material of the
+// benchmarks (46 to 9999, with packaging levels, stock and addresses), six materials twice.
+constexpr int kCountKey = 900001;
+constexpr int kItems = 10000;
+constexpr int kFirstMaterial = 46;   // product codes are the material code in four digits
+constexpr int kLastMaterial = 9999;  // and the packaging level
+// Adds the materials and the count as the cluster's superuser (service balanco_admin) when
+// they are missing; they stay for the next run.
+bool ensureCountOf10000Items(PGconn* session, const QByteArray& database);
+
+// The statements one run of an operation sent through the module's connection, as the driver
+// translated and bound them, ready to be sent again through libpq.
+class Replay {
+public:
+    static Replay of(const std::function<void()>& operation);
+
+    // False, with the server's message, when a statement fails (the transaction is rolled back).
+    bool run(PGconn* session, std::string* failure) const;
+    int size() const { return int(m_statements.size()); }
+    // The value bound to a parameter of the statements, as text.
+    QByteArray valueOf(const QString& parameter) const;
+
+private:
+    struct Statement {
+        QByteArray sql;
+        std::vector<QString> names;
+        std::vector<pg::BoundValue> values;
+    };
+    void add(const StatementLogEntry& entry);
+
+    std::vector<Statement> m_statements;
+};
+
+// Runs a replay in a benchmark; a failure ends the benchmark with the server's message.
+bool replayed(PGconn* session, const Replay& replay, benchmark::State& state);
+
+// Runs `prepare` untimed and `operation` timed on every iteration; reports the median in
+// milliseconds (median_ms).
+void timeEach(benchmark::State& state, const std::function<void()>& prepare, const std::function<bool()>& operation);
 
 } // namespace balanco::bench

@@ -76,8 +76,14 @@ CREATE TABLE IF NOT EXISTS zelta_mat.balanco_contagem_material (
   CONSTRAINT fk_balanco_contagem_material FOREIGN KEY (codigo_material)
     REFERENCES zelta_mat.material (codigo_material)
 );
-CREATE INDEX IF NOT EXISTS balanco_contagem_material_balanco
-  ON zelta_mat.balanco_contagem_material (id_balanco, codigo_material);
+-- The counting station sums a count's readings per material on every reading, of one
+-- workstation or of all: both indexes hold every column that sum reads, in material order,
+-- so the sum is taken from the index alone, already sorted for the grouping.
+DROP INDEX IF EXISTS zelta_mat.balanco_contagem_material_balanco;
+CREATE INDEX IF NOT EXISTS balanco_contagem_material_material
+  ON zelta_mat.balanco_contagem_material (id_balanco, codigo_material) INCLUDE (quantidade_contagem, estacao_trabalho);
+CREATE INDEX IF NOT EXISTS balanco_contagem_material_estacao
+  ON zelta_mat.balanco_contagem_material (id_balanco, estacao_trabalho, codigo_material) INCLUDE (quantidade_contagem);
 CREATE INDEX IF NOT EXISTS balanco_contagem_material_ultima
   ON zelta_mat.balanco_contagem_material (id_balanco, id_balanco_contagem_material DESC);
 

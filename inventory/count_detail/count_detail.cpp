@@ -9,6 +9,7 @@
 #include "inventory/count_item/count_item.h"
 #include "inventory/count_list/count_list.h"
 #include "inventory/message_titles.h"
+#include "inventory/station/counting_station.h"
 #include "lookup/lookup_dialogs.h"
 #include "session/helpers.h"
 #include "ui/datagrid.h"
@@ -29,6 +30,7 @@
 #include <QProgressBar>
 #include <QScopeGuard>
 #include <QVBoxLayout>
+#include <memory>
 
 using namespace balanco;
 
@@ -137,6 +139,12 @@ const QStringList ProcessaInventarioSql{
 const QStringList DesfazerInventarioSql{
     QStringLiteral("begin"),
     QStringLiteral("  zelta_mat.pkg_balanco.desfazer_inventario_material(:sequencial_balanco);"),
+    QStringLiteral("end;"),
+};
+
+const QStringList InserirBalancoContagemSql{
+    QStringLiteral("begin"),
+    QStringLiteral("  zelta_mat.pkg_balanco.INSERIR_BALANCO_CONTAGEM(:sequencial_balanco);"),
     QStringLiteral("end;"),
 };
 
@@ -256,6 +264,9 @@ void TF_Contagem_Balanco_Detalhe::createQueries()
     Q_DesfazerInventario = makeQuery(QStringLiteral("Q_DesfazerInventario"), DesfazerInventarioSql, this);
     Q_DesfazerInventario->setParam(QStringLiteral("sequencial_balanco"), DataType::Float, Value());
     Q_Transacao = makeQuery(QStringLiteral("Q_Transacao"), {QStringLiteral("select 1 from dual")}, this);
+    Q_InserirBalancoContagemMaterial =
+        makeQuery(QStringLiteral("Q_InserirBalancoContagemMaterial"), InserirBalancoContagemSql, this);
+    Q_InserirBalancoContagemMaterial->setParam(QStringLiteral("sequencial_balanco"), DataType::Float, Value());
 }
 
 void TF_Contagem_Balanco_Detalhe::createToolBarButtons()
@@ -522,7 +533,30 @@ void TF_Contagem_Balanco_Detalhe::B_GravaClick()
 void TF_Contagem_Balanco_Detalhe::B_PrintClick() {}
 void TF_Contagem_Balanco_Detalhe::B_ExportarClick() {}
 void TF_Contagem_Balanco_Detalhe::B_ImportarClick() {}
-void TF_Contagem_Balanco_Detalhe::btnCodBarClick() {}
+
+void TF_Contagem_Balanco_Detalhe::btnCodBarClick()
+{
+    // Readings refer to the count in the database: a new count is saved first.
+    saveNewCount();
+    auto station = std::make_unique<TF_Balanco_Materiais_Contagem>(countDataSource(parentWidget()), this);
+    try {
+        Dialogs::showModal(station.get());
+    } catch (...) {
+        station.reset();
+        foldReadingsIntoItems();
+        throw;
+    }
+    station.reset();
+    foldReadingsIntoItems();
+}
+
+void TF_Contagem_Balanco_Detalhe::foldReadingsIntoItems()
+{
+    Q_InserirBalancoContagemMaterial->setParamAsFloat(QStringLiteral("sequencial_balanco"), countKey());
+    Q_InserirBalancoContagemMaterial->execSql();
+    Q_Item_Balanco->close();
+    Q_Item_Balanco->open();
+}
 
 void TF_Contagem_Balanco_Detalhe::B_FinalizaClick()
 {

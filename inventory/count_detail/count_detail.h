@@ -66,6 +66,8 @@ public:
     balanco::Query* Q_ProcessaInventario = nullptr;
     balanco::Query* Q_DesfazerInventario = nullptr;
     balanco::Query* Q_Transacao = nullptr;
+    // Folds the barcode readings of the count into its items when the counting station closes.
+    balanco::Query* Q_InserirBalancoContagemMaterial = nullptr;
 
     // The one item entry screen, owned by this screen.
     TF_Contagem_Balanco_Detalhe_Item* F_Contagem_Balanco_Detalhe_Item = nullptr;
@@ -114,6 +116,9 @@ private:
     void enableItemMaterial(bool enabled);
     // Saves a count still in insert mode (never saved) and puts it back in edit mode.
     void saveNewCount();
+    // After the counting station: the database brings the readings into the items, which
+    // are shown again.
+    void foldReadingsIntoItems();
 
     void DBEdit13KeyDown(int key);
     void cxGrid1DBTableView1DblClick();
