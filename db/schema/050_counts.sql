@@ -146,3 +146,122 @@ $$;
 CREATE OR REPLACE TRIGGER balanco_antes_exclusao
   BEFORE DELETE ON zelta_mat.balanco
   FOR EACH ROW EXECUTE FUNCTION zelta_mat.balanco_antes_exclusao();
+
+-- No NaN, no infinite quantities or values, no dates outside Oracle's (010_schemas.sql).
+SELECT zelta.adiciona_restricao('zelta_mat.balanco', 'ck_balanco_data', zelta.condicao_data_oracle('data'));
+SELECT zelta.adiciona_restricao('zelta_mat.item_balanco', 'ck_item_balanco_numeros',
+         zelta.condicao_numeros_finitos('quantidade_estoque', 'quantidade_digitada', 'quantidade_digitada2',
+                                        'quantidade_digitada3', 'quantidade', 'valor_unitario', 'valor'));
+SELECT zelta.adiciona_restricao('zelta_mat.balanco_contagem_material', 'ck_balanco_contagem_quantidade',
+         zelta.condicao_numeros_finitos('quantidade_contagem'));
+SELECT zelta.adiciona_restricao('zelta_mat.balanco_contagem_material', 'ck_balanco_contagem_data',
+         zelta.condicao_data_oracle('data_contagem'));
+
+-- A finished count, its items and its readings stay as the finish left them: its stock
+-- movements were posted from them. Only the count package changes them (it runs with the
+-- rights of the tables' owner, the administrator); everybody else gets an error of ours.
+-- A change that waited for a finish to commit sees the finished count and is refused.
+CREATE OR REPLACE FUNCTION zelta_mat.alteracao_do_administrador()
+RETURNS boolean
+LANGUAGE sql
+STABLE
+SET search_path = pg_catalog, pg_temp
+AS $$
+  SELECT pg_get_userbyid(c.relowner) = current_user FROM pg_class c WHERE c.oid = 'zelta_mat.balanco'::regclass
+$$;
+
+CREATE OR REPLACE FUNCTION zelta_mat.balanco_antes_gravacao()
+RETURNS trigger
+LANGUAGE plpgsql
+SET search_path = pg_catalog, pg_temp
+AS $$
+BEGIN
+  IF zelta_mat.alteracao_do_administrador() THEN
+    RETURN NEW;
+  END IF;
+  -- Saving a finished count again as it stands (the screen does so after the finish) is no change.
+  IF TG_OP = 'UPDATE' AND (OLD.situacao = 2 OR OLD.data_finalizacao IS NOT NULL) THEN
+    IF to_jsonb(NEW) - 'data_exportacao_coletor' <> to_jsonb(OLD) - 'data_exportacao_coletor' THEN
+      PERFORM zelta.raise_application_error(20021, format(
+        'O inventário nº %s está finalizado e não pode ser alterado. Desfaça a finalização antes.',
+        OLD.numero_contagem));
+    END IF;
+  ELSIF NEW.situacao = 2 OR NEW.data_finalizacao IS NOT NULL OR NEW.usuario_finalizacao IS NOT NULL THEN
+    PERFORM zelta.raise_application_error(20023, format(
+      'O inventário nº %s só pode ser finalizado pela finalização, que lança os seus movimentos de estoque.',
+      NEW.numero_contagem));
+  END IF;
+  RETURN NEW;
+END
+$$;
+
+CREATE OR REPLACE TRIGGER balanco_antes_gravacao
+  BEFORE INSERT OR UPDATE ON zelta_mat.balanco
+  FOR EACH ROW EXECUTE FUNCTION zelta_mat.balanco_antes_gravacao();
+
+-- Refuses a change to the items or readings of a finished count. The count's row is locked
+-- against a finish for the rest of the transaction (a finish waits for the change to commit,
+-- a change waits for a finish and then reads the count as the finish left it). A count
+-- that is not there (deleted with its items in this transaction) refuses nothing.
+CREATE OR REPLACE FUNCTION zelta_mat.verifica_balanco_alteravel(p_sequencial_balanco numeric)
+RETURNS void
+LANGUAGE plpgsql
+SET search_path = pg_catalog, pg_temp
+AS $$
+DECLARE
+  b zelta_mat.balanco;
+BEGIN
+  SELECT * INTO b FROM zelta_mat.balanco x WHERE x.sequencial_balanco = p_sequencial_balanco FOR KEY SHARE;
+  IF b.situacao = 2 OR b.data_finalizacao IS NOT NULL THEN
+    PERFORM zelta.raise_application_error(20022, format(
+      'O inventário nº %s está finalizado: seus itens e leituras não podem ser alterados. Desfaça a finalização antes.',
+      b.numero_contagem));
+  END IF;
+END
+$$;
+
+CREATE OR REPLACE FUNCTION zelta_mat.item_balanco_antes_gravacao()
+RETURNS trigger
+LANGUAGE plpgsql
+SET search_path = pg_catalog, pg_temp
+AS $$
+BEGIN
+  IF zelta_mat.alteracao_do_administrador() THEN
+    RETURN coalesce(NEW, OLD);
+  END IF;
+  IF TG_OP <> 'INSERT' THEN
+    PERFORM zelta_mat.verifica_balanco_alteravel(OLD.sequencial_balanco);
+  END IF;
+  IF TG_OP <> 'DELETE' AND (TG_OP = 'INSERT' OR NEW.sequencial_balanco IS DISTINCT FROM OLD.sequencial_balanco) THEN
+    PERFORM zelta_mat.verifica_balanco_alteravel(NEW.sequencial_balanco);
+  END IF;
+  RETURN coalesce(NEW, OLD);
+END
+$$;
+
+CREATE OR REPLACE FUNCTION zelta_mat.balanco_contagem_antes_gravacao()
+RETURNS trigger
+LANGUAGE plpgsql
+SET search_path = pg_catalog, pg_temp
+AS $$
+BEGIN
+  IF zelta_mat.alteracao_do_administrador() THEN
+    RETURN coalesce(NEW, OLD);
+  END IF;
+  IF TG_OP <> 'INSERT' THEN
+    PERFORM zelta_mat.verifica_balanco_alteravel(OLD.id_balanco);
+  END IF;
+  IF TG_OP <> 'DELETE' AND (TG_OP = 'INSERT' OR NEW.id_balanco IS DISTINCT FROM OLD.id_balanco) THEN
+    PERFORM zelta_mat.verifica_balanco_alteravel(NEW.id_balanco);
+  END IF;
+  RETURN coalesce(NEW, OLD);
+END
+$$;
+
+CREATE OR REPLACE TRIGGER item_balanco_antes_gravacao
+  BEFORE INSERT OR UPDATE OR DELETE ON zelta_mat.item_balanco
+  FOR EACH ROW EXECUTE FUNCTION zelta_mat.item_balanco_antes_gravacao();
+
+CREATE OR REPLACE TRIGGER balanco_contagem_antes_gravacao
+  BEFORE INSERT OR UPDATE OR DELETE ON zelta_mat.balanco_contagem_material
+  FOR EACH ROW EXECUTE FUNCTION zelta_mat.balanco_contagem_antes_gravacao();

@@ -47,8 +47,28 @@ RETURNS void
 LANGUAGE sql
 SET search_path = pg_catalog, pg_temp
 AS $$
-  SELECT zelta.raise_application_error(20001, format(
-    'Inventário não encontrado (chave %s). Ele pode ter sido excluído por outro usuário.', p_sequencial_balanco))
+  SELECT zelta.raise_application_error(20001, CASE
+    WHEN p_sequencial_balanco IS NULL THEN
+      'Inventário não informado: a chave do inventário está vazia. Grave o inventário antes.'
+    ELSE format('Inventário não encontrado (chave %s). Ele pode ter sido excluído por outro usuário.',
+                p_sequencial_balanco)
+  END)
+$$;
+
+-- Finishes and undos of counts of one warehouse take turns: each one's order test (a later
+-- finished count) and stock must see what the one before it committed, whatever the
+-- timing. The warehouse row is updated without a change, which makes the next finish or
+-- undo of the warehouse wait for this transaction; under repeatable read or serializable
+-- isolation the one that waited fails instead of working on a stale picture. Items and
+-- readings of other counts, and the warehouse's foreign keys, are not held up.
+CREATE OR REPLACE FUNCTION zelta_mat.aguarda_vez_almoxarifado(p_codigo_almoxarifado numeric)
+RETURNS void
+LANGUAGE sql
+SET search_path = pg_catalog, pg_temp
+AS $$
+  UPDATE zelta_mat.almoxarifado a
+     SET codigo_almoxarifado = a.codigo_almoxarifado
+   WHERE a.codigo_almoxarifado = p_codigo_almoxarifado
 $$;
 
 -- zelta_mat.pkg_balanco.inserir_balanco_contagem: the count's barcode readings become its
@@ -138,6 +158,7 @@ BEGIN
   IF b.sequencial_balanco IS NULL THEN
     PERFORM zelta_mat.recusa_balanco_inexistente(p_sequencial_balanco);
   END IF;
+  PERFORM zelta_mat.aguarda_vez_almoxarifado(b.codigo_almoxarifado);
   IF zelta_mat.balanco_finalizado(b) THEN
     PERFORM zelta.raise_application_error(20002, format('O inventário nº %s já está finalizado.', b.numero_contagem));
   END IF;
@@ -217,6 +238,7 @@ BEGIN
   IF b.sequencial_balanco IS NULL THEN
     PERFORM zelta_mat.recusa_balanco_inexistente(p_sequencial_balanco);
   END IF;
+  PERFORM zelta_mat.aguarda_vez_almoxarifado(b.codigo_almoxarifado);
   IF NOT zelta_mat.balanco_finalizado(b) THEN
     PERFORM zelta.raise_application_error(20003, format('O inventário nº %s não está finalizado.', b.numero_contagem));
   END IF;
