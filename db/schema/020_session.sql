@@ -38,7 +38,10 @@ CREATE TABLE IF NOT EXISTS zelta.zelta_session_base (
 );
 CREATE INDEX IF NOT EXISTS zelta_session_base_sessao ON zelta.zelta_session_base (sessao, n_value);
 
-CREATE OR REPLACE VIEW zelta.zelta_session AS
+-- A security barrier: conditions of the caller's query (a function of their own, a division
+-- that fails) are checked only on the rows the view lets through, so another session's rows
+-- never reach them.
+CREATE OR REPLACE VIEW zelta.zelta_session WITH (security_barrier) AS
   SELECT s.name, s.c_value, s.n_value
     FROM zelta.zelta_session_base s
    WHERE s.sessao = zelta.id_sessao();

@@ -176,18 +176,13 @@ BEGIN
   SELECT a.codigo_empresa INTO v_empresa
     FROM zelta_mat.almoxarifado a WHERE a.codigo_almoxarifado = b.codigo_almoxarifado;
 
-  WITH estoque AS (
-         SELECT e.codigo_material,
-                zelta_mat.estoque_atual_almoxarifado(e.codigo_material, b.codigo_almoxarifado, b.data) AS quantidade
-           FROM (SELECT DISTINCT i.codigo_material
-                   FROM zelta_mat.item_balanco i
-                  WHERE i.sequencial_balanco = b.sequencial_balanco) e)
+  -- Each item reads its own stock: a plan of one index scan over the count's items, which
+  -- stays linear however stale the statistics are (the items are often written just before
+  -- the finish, when the planner still expects a handful of them).
   UPDATE zelta_mat.item_balanco i
-     SET quantidade_estoque = e.quantidade,
+     SET quantidade_estoque = zelta_mat.estoque_atual_almoxarifado(i.codigo_material, b.codigo_almoxarifado, b.data),
          valor = round(coalesce(i.quantidade, 0) * coalesce(i.valor_unitario, 0), 2)
-    FROM estoque e
-   WHERE i.sequencial_balanco = b.sequencial_balanco
-     AND i.codigo_material = e.codigo_material;
+   WHERE i.sequencial_balanco = b.sequencial_balanco;
 
   IF b.atualiza_estoque = 1 THEN
     INSERT INTO zelta_mat.movimento_estoque
