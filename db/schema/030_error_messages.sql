@@ -129,6 +129,10 @@ BEGIN
     RETURN format('O campo %s é de preenchimento obrigatório.', upper(m[1]));
   END IF;
 
+  IF v_texto ~ 'new row violates row-level security policy' THEN
+    RETURN 'O registro pertence a uma empresa à qual você não tem acesso.';
+  END IF;
+
   m := regexp_match(v_texto, 'new row for relation "([^"]+)" violates check constraint "([^"]+)"');
   IF m IS NOT NULL THEN
     SELECT * INTO r FROM zelta.mensagem_restricao WHERE nome_restricao = m[2];

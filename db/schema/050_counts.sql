@@ -81,7 +81,9 @@ CREATE INDEX IF NOT EXISTS balanco_contagem_material_balanco
 CREATE INDEX IF NOT EXISTS balanco_contagem_material_ultima
   ON zelta_mat.balanco_contagem_material (id_balanco, id_balanco_contagem_material DESC);
 
-CREATE OR REPLACE VIEW zelta_mat.v_balanco AS
+-- The count views read with the rights of whoever queries them, so the tables' row
+-- security (the company boundary, below) holds through them too.
+CREATE OR REPLACE VIEW zelta_mat.v_balanco WITH (security_invoker) AS
   SELECT b.sequencial_balanco,
          b.numero_contagem,
          b.data,
@@ -100,7 +102,7 @@ CREATE OR REPLACE VIEW zelta_mat.v_balanco AS
     LEFT JOIN zelta_mat.almoxarifado a ON a.codigo_almoxarifado = b.codigo_almoxarifado
     LEFT JOIN zelta.usuario u ON upper(u.codigo_usuario) = upper(b.codigo_usuario);
 
-CREATE OR REPLACE VIEW zelta_mat.v_item_balanco AS
+CREATE OR REPLACE VIEW zelta_mat.v_item_balanco WITH (security_invoker) AS
   SELECT i.sequencial_item_balanco,
          i.sequencial_balanco,
          i.codigo_material,
@@ -265,3 +267,81 @@ CREATE OR REPLACE TRIGGER item_balanco_antes_gravacao
 CREATE OR REPLACE TRIGGER balanco_contagem_antes_gravacao
   BEFORE INSERT OR UPDATE OR DELETE ON zelta_mat.balanco_contagem_material
   FOR EACH ROW EXECUTE FUNCTION zelta_mat.balanco_contagem_antes_gravacao();
+
+-- What the screens read from zelta.usuario holds in the database too: a user flagged as not
+-- allowed to insert, change or delete counts, items or readings (1 in no_insert, no_update,
+-- no_delete) is refused the statement. The count package's own writes (as the tables' owner)
+-- are not the user's: folding readings, finishing and undoing check their own rights.
+CREATE OR REPLACE FUNCTION zelta_mat.verifica_permissao_usuario(p_operacao text)
+RETURNS void
+LANGUAGE plpgsql
+SET search_path = pg_catalog, pg_temp
+AS $$
+BEGIN
+  IF zelta.permissao_usuario(session_user, p_operacao) = 1 THEN
+    PERFORM zelta.raise_application_error(20030, format('O usuário %s não tem permissão para %s.', session_user,
+      CASE p_operacao
+        WHEN 'INSERT' THEN 'incluir registros de inventário'
+        WHEN 'UPDATE' THEN 'alterar registros de inventário'
+        ELSE 'excluir registros de inventário'
+      END));
+  END IF;
+END
+$$;
+
+CREATE OR REPLACE FUNCTION zelta_mat.permissao_antes_gravacao()
+RETURNS trigger
+LANGUAGE plpgsql
+SET search_path = pg_catalog, pg_temp
+AS $$
+BEGIN
+  IF NOT zelta_mat.alteracao_do_administrador() THEN
+    PERFORM zelta_mat.verifica_permissao_usuario(TG_OP);
+  END IF;
+  RETURN NULL;
+END
+$$;
+
+CREATE OR REPLACE TRIGGER balanco_permissao
+  BEFORE INSERT OR UPDATE OR DELETE ON zelta_mat.balanco
+  FOR EACH STATEMENT EXECUTE FUNCTION zelta_mat.permissao_antes_gravacao();
+CREATE OR REPLACE TRIGGER item_balanco_permissao
+  BEFORE INSERT OR UPDATE OR DELETE ON zelta_mat.item_balanco
+  FOR EACH STATEMENT EXECUTE FUNCTION zelta_mat.permissao_antes_gravacao();
+CREATE OR REPLACE TRIGGER balanco_contagem_permissao
+  BEFORE INSERT OR UPDATE OR DELETE ON zelta_mat.balanco_contagem_material
+  FOR EACH STATEMENT EXECUTE FUNCTION zelta_mat.permissao_antes_gravacao();
+
+-- Company boundary: counts of warehouses of companies the user may not work on, their items
+-- and readings are neither read nor written (row security; the tables' owner, and so the
+-- count package, is not bound by it).
+CREATE OR REPLACE FUNCTION zelta_mat.almoxarifado_permitido(p_codigo_almoxarifado numeric)
+RETURNS boolean
+LANGUAGE sql
+STABLE
+SET search_path = pg_catalog, pg_temp
+AS $$
+  SELECT zelta.empresas_permitidas() IS NULL
+      OR EXISTS (SELECT 1 FROM zelta_mat.almoxarifado a
+                  WHERE a.codigo_almoxarifado = p_codigo_almoxarifado
+                    AND a.codigo_empresa = ANY (zelta.empresas_permitidas()))
+$$;
+
+ALTER TABLE zelta_mat.balanco ENABLE ROW LEVEL SECURITY;
+ALTER TABLE zelta_mat.item_balanco ENABLE ROW LEVEL SECURITY;
+ALTER TABLE zelta_mat.balanco_contagem_material ENABLE ROW LEVEL SECURITY;
+
+-- Each policy is a subquery that does not depend on the row, so it is computed once per
+-- statement and each row costs one hash probe (a count of thousands of items opens as fast).
+DROP POLICY IF EXISTS balanco_empresa ON zelta_mat.balanco;
+-- A warehouse that does not exist is left to the foreign key and its message.
+CREATE POLICY balanco_empresa ON zelta_mat.balanco
+  USING (codigo_almoxarifado NOT IN (SELECT a.codigo_almoxarifado FROM zelta_mat.almoxarifado a
+                                      WHERE NOT (a.codigo_empresa = ANY ((SELECT zelta.empresas_permitidas())::numeric[]))));
+-- Items and readings go with their count: visible when the count is (its own policy applies).
+DROP POLICY IF EXISTS item_balanco_empresa ON zelta_mat.item_balanco;
+CREATE POLICY item_balanco_empresa ON zelta_mat.item_balanco
+  USING (sequencial_balanco IN (SELECT b.sequencial_balanco FROM zelta_mat.balanco b));
+DROP POLICY IF EXISTS balanco_contagem_empresa ON zelta_mat.balanco_contagem_material;
+CREATE POLICY balanco_contagem_empresa ON zelta_mat.balanco_contagem_material
+  USING (id_balanco IN (SELECT b.sequencial_balanco FROM zelta_mat.balanco b));

@@ -88,7 +88,8 @@ DECLARE
   v_empresa numeric;
 BEGIN
   b := zelta_mat.balanco_bloqueado(p_sequencial_balanco);
-  IF b.sequencial_balanco IS NULL OR zelta_mat.balanco_finalizado(b) THEN
+  IF b.sequencial_balanco IS NULL OR zelta_mat.balanco_finalizado(b)
+     OR NOT zelta_mat.almoxarifado_permitido(b.codigo_almoxarifado) THEN
     RETURN;
   END IF;
   SELECT a.codigo_empresa INTO v_empresa
@@ -154,8 +155,9 @@ DECLARE
   v_posterior numeric;
   v_empresa numeric;
 BEGIN
+  PERFORM zelta_mat.verifica_permissao_usuario('UPDATE');
   b := zelta_mat.balanco_bloqueado(p_sequencial_balanco);
-  IF b.sequencial_balanco IS NULL THEN
+  IF b.sequencial_balanco IS NULL OR NOT zelta_mat.almoxarifado_permitido(b.codigo_almoxarifado) THEN
     PERFORM zelta_mat.recusa_balanco_inexistente(p_sequencial_balanco);
   END IF;
   PERFORM zelta_mat.aguarda_vez_almoxarifado(b.codigo_almoxarifado);
@@ -229,8 +231,9 @@ DECLARE
   b zelta_mat.balanco;
   v_posterior numeric;
 BEGIN
+  PERFORM zelta_mat.verifica_permissao_usuario('UPDATE');
   b := zelta_mat.balanco_bloqueado(p_sequencial_balanco);
-  IF b.sequencial_balanco IS NULL THEN
+  IF b.sequencial_balanco IS NULL OR NOT zelta_mat.almoxarifado_permitido(b.codigo_almoxarifado) THEN
     PERFORM zelta_mat.recusa_balanco_inexistente(p_sequencial_balanco);
   END IF;
   PERFORM zelta_mat.aguarda_vez_almoxarifado(b.codigo_almoxarifado);
