@@ -327,6 +327,18 @@ AS $$
                     AND a.codigo_empresa = ANY (zelta.empresas_permitidas()))
 $$;
 
+-- Row security evaluates a query's conditions after the policy unless they are leak-proof,
+-- and only then may they use an index. The comparisons of numbers (every key of the ERP is
+-- a number) cannot fail or reveal their arguments, as those of integers and texts, which
+-- PostgreSQL marks leak-proof; they are marked so too, so that a count's items are still
+-- read through the index of their count.
+ALTER FUNCTION pg_catalog.numeric_eq(numeric, numeric) LEAKPROOF;
+ALTER FUNCTION pg_catalog.numeric_ne(numeric, numeric) LEAKPROOF;
+ALTER FUNCTION pg_catalog.numeric_lt(numeric, numeric) LEAKPROOF;
+ALTER FUNCTION pg_catalog.numeric_le(numeric, numeric) LEAKPROOF;
+ALTER FUNCTION pg_catalog.numeric_gt(numeric, numeric) LEAKPROOF;
+ALTER FUNCTION pg_catalog.numeric_ge(numeric, numeric) LEAKPROOF;
+
 ALTER TABLE zelta_mat.balanco ENABLE ROW LEVEL SECURITY;
 ALTER TABLE zelta_mat.item_balanco ENABLE ROW LEVEL SECURITY;
 ALTER TABLE zelta_mat.balanco_contagem_material ENABLE ROW LEVEL SECURITY;
