@@ -28,9 +28,8 @@ INSERT INTO zelta.usuario (codigo_usuario, nome, no_insert, no_update, no_delete
   ('consulta', 'Maria Helena Souza (consulta)', 1, 1, 1)
 ON CONFLICT (codigo_usuario) DO NOTHING;
 
--- The storekeeper works on both companies; the read-only user on the first one only.
-INSERT INTO zelta.usuario_empresa (codigo_usuario, codigo_empresa) VALUES
-  ('almoxarife', 1), ('almoxarife', 2), ('consulta', 1)
+-- The read-only user works on the first company only; the storekeeper, without rows, on all.
+INSERT INTO zelta.usuario_empresa (codigo_usuario, codigo_empresa) VALUES ('consulta', 1)
 ON CONFLICT DO NOTHING;
 
 INSERT INTO zelta_mat.parametro_materiais (codigo_empresa, codigo_barras_saida_material) VALUES

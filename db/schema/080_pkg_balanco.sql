@@ -57,18 +57,25 @@ $$;
 
 -- Finishes and undos of counts of one warehouse take turns: each one's order test (a later
 -- finished count) and stock must see what the one before it committed, whatever the
--- timing. The warehouse row is updated without a change, which makes the next finish or
--- undo of the warehouse wait for this transaction; under repeatable read or serializable
--- isolation the one that waited fails instead of working on a stale picture. Items and
--- readings of other counts, and the warehouse's foreign keys, are not held up.
+-- timing. Each writes the warehouse's row of zelta_mat.almoxarifado_vez, which makes the next
+-- finish or undo of the warehouse wait for this transaction; under repeatable read or
+-- serializable isolation the one that waited fails instead of working on a stale picture.
+-- Counts of other warehouses, items and readings are not held up.
+CREATE TABLE IF NOT EXISTS zelta_mat.almoxarifado_vez (
+  codigo_almoxarifado  numeric(6)  NOT NULL,
+  vezes                bigint      NOT NULL DEFAULT 1,
+  CONSTRAINT pk_almoxarifado_vez PRIMARY KEY (codigo_almoxarifado),
+  CONSTRAINT fk_almoxarifado_vez_almoxarifado FOREIGN KEY (codigo_almoxarifado)
+    REFERENCES zelta_mat.almoxarifado (codigo_almoxarifado) ON DELETE CASCADE
+);
+
 CREATE OR REPLACE FUNCTION zelta_mat.aguarda_vez_almoxarifado(p_codigo_almoxarifado numeric)
 RETURNS void
 LANGUAGE sql
 SET search_path = pg_catalog, pg_temp
 AS $$
-  UPDATE zelta_mat.almoxarifado a
-     SET codigo_almoxarifado = a.codigo_almoxarifado
-   WHERE a.codigo_almoxarifado = p_codigo_almoxarifado
+  INSERT INTO zelta_mat.almoxarifado_vez AS v (codigo_almoxarifado) VALUES (p_codigo_almoxarifado)
+  ON CONFLICT (codigo_almoxarifado) DO UPDATE SET vezes = v.vezes + 1
 $$;
 
 -- zelta_mat.pkg_balanco.inserir_balanco_contagem: the count's barcode readings become its

@@ -63,7 +63,7 @@ SELECT pg_temp.expect_eq((SELECT atualiza_estoque || ' ' || (SELECT count(*) FRO
                                  || ' ' || (SELECT count(*) FROM zelta_mat.balanco_contagem_material WHERE id_balanco = 7)
                             FROM zelta_mat.balanco WHERE sequencial_balanco = 7), '1 5 1', 'count 7 untouched');
 
--- The storekeeper works on both companies.
+-- The storekeeper, without rows, works on every company.
 SET SESSION AUTHORIZATION almoxarife;
 SELECT zelta.pkg_zelta__set_empresa(2);
 SELECT pg_temp.expect_eq(zelta.pkg_zelta__get_empresa(), 2, 'almoxarife takes company 2');
