@@ -4,6 +4,12 @@
 // rules, insert, the count's state, the new item's key), and finishing and undoing the count
 // (the database procedures, the count's saves, the items read again into the shown grid).
 //
+// The finish and the undo are measured twice: with the statistics taken after the items were
+// written (the set-up analyses the database), and on fresh items, written again right after
+// the statistics were taken without them, as when a count is finished just after its items
+// were typed, imported or folded and before autovacuum has analysed them (autovacuum is kept
+// off the item and movement tables while the benchmark runs).
+//
 // The bare figures replay, through PQexecParams, the very statements the screen sent in one
 // run of the operation, as the driver translated and bound them. Each benchmark reports the
 // median of its operations in milliseconds (median_ms).
@@ -56,6 +62,7 @@ using bench::kFirstMaterial;
 using bench::kLastMaterial;
 
 PGconn* session = nullptr;
+PGconn* admin = nullptr;  // the cluster's superuser, who may analyse the tables
 TF_Contagem_Balanco* list = nullptr;
 TF_Contagem_Balanco_Detalhe* detail = nullptr;
 TF_Contagem_Balanco_Detalhe_Item* itemEntry = nullptr;
@@ -141,13 +148,45 @@ void itemSaveBare(benchmark::State& state)
     timeEach(state, [&] { exec(session, deleteSaved.constData()); }, [&] { return bench::replayed(session, replay, state); });
 }
 
-// `finishing`: time the finish (the undo goes untimed before it), else the undo.
-void finishScreen(benchmark::State& state, bool finishing)
+// --- Fresh items ------------------------------------------------------------------------------
+
+bool keepAutovacuumOff(bool off)
+{
+    const char* sql = off ? "alter table zelta_mat.item_balanco set (autovacuum_enabled = false);"
+                            "alter table zelta_mat.movimento_estoque set (autovacuum_enabled = false)"
+                          : "alter table zelta_mat.item_balanco reset (autovacuum_enabled);"
+                            "alter table zelta_mat.movimento_estoque reset (autovacuum_enabled)";
+    return exec(admin, sql);
+}
+
+// The count's items, kept aside to be written again.
+bool keepItemsAside()
+{
+    return exec(admin, "create temporary table itens_do_balanco as "
+                       "select * from zelta_mat.item_balanco where sequencial_balanco = 900001");
+}
+
+// The items deleted, the item table analysed without them, the items written again.
+void writeItemsAfterTheStatistics()
+{
+    exec(admin, "delete from zelta_mat.item_balanco where sequencial_balanco = 900001;"
+                "analyze zelta_mat.item_balanco;"
+                "insert into zelta_mat.item_balanco select * from itens_do_balanco");
+}
+
+// `finishing`: time the finish (the undo goes untimed before it), else the undo. `fresh`:
+// on items written just after the statistics were taken.
+void finishScreen(benchmark::State& state, bool finishing, bool fresh)
 {
     const double timedFrom = finishing ? 1 : 2;
     timeEach(
         state,
         [&] {
+            if (fresh) {
+                if (countIs(2))
+                    finishOrUndo();
+                writeItemsAfterTheStatistics();
+            }
             if (!countIs(timedFrom))
                 finishOrUndo();
         },
@@ -162,7 +201,7 @@ bool finishedInTheDatabase()
     return !bench::scalar(session, "select 1 from zelta_mat.balanco where sequencial_balanco = 900001 and situacao = 2").isEmpty();
 }
 
-void finishBare(benchmark::State& state, bool finishing)
+void finishBare(benchmark::State& state, bool finishing, bool fresh)
 {
     if (!countIs(1))
         finishOrUndo();
@@ -175,8 +214,15 @@ void finishBare(benchmark::State& state, bool finishing)
     timeEach(
         state,
         [&] {
-            if (finishedInTheDatabase() == finishing)
+            if (fresh) {
+                if (finishedInTheDatabase())
+                    undo.run(session, &failure);
+                writeItemsAfterTheStatistics();
+                if (!finishing)
+                    finish.run(session, &failure);
+            } else if (finishedInTheDatabase() == finishing) {
                 (finishing ? undo : finish).run(session, &failure);
+            }
         },
         [&] { return bench::replayed(session, timed, state); });
     if (finishedInTheDatabase())
@@ -231,6 +277,11 @@ int main(int argc, char** argv)
     if (finishedInTheDatabase())
         exec(session, "select zelta_mat.pkg_balanco__desfazer_inventario_material(900001)");
     cleanUp();
+    admin = PQconnectdb(("service=balanco_admin dbname=" + database).constData());
+    if (PQstatus(admin) != CONNECTION_OK || !keepAutovacuumOff(true) || !keepItemsAside()) {
+        std::fprintf(stderr, "cannot reach the database as its administrator: %s", PQerrorMessage(admin));
+        return EXIT_FAILURE;
+    }
 
     Connection* dataBase = Connection::named(QStringLiteral("Data_Base"));
     dataBase->attach(session);
@@ -246,10 +297,16 @@ int main(int argc, char** argv)
         add("material_entry/screen", materialEntryScreen)->Iterations(200);
         add("item_save/statements_libpq", itemSaveBare)->Iterations(200);
         add("item_save/screen", itemSaveScreen)->Iterations(200);
-        add("finish/statements_libpq", [](benchmark::State& state) { finishBare(state, true); })->Iterations(5);
-        add("finish/screen", [](benchmark::State& state) { finishScreen(state, true); })->Iterations(5);
-        add("undo/statements_libpq", [](benchmark::State& state) { finishBare(state, false); })->Iterations(5);
-        add("undo/screen", [](benchmark::State& state) { finishScreen(state, false); })->Iterations(5);
+        add("finish/statements_libpq", [](benchmark::State& state) { finishBare(state, true, false); })->Iterations(5);
+        add("finish/screen", [](benchmark::State& state) { finishScreen(state, true, false); })->Iterations(5);
+        add("undo/statements_libpq", [](benchmark::State& state) { finishBare(state, false, false); })->Iterations(5);
+        add("undo/screen", [](benchmark::State& state) { finishScreen(state, false, false); })->Iterations(5);
+        add("finish_fresh_items/statements_libpq", [](benchmark::State& state) { finishBare(state, true, true); })
+            ->Iterations(3);
+        add("finish_fresh_items/screen", [](benchmark::State& state) { finishScreen(state, true, true); })->Iterations(3);
+        add("undo_fresh_items/statements_libpq", [](benchmark::State& state) { finishBare(state, false, true); })
+            ->Iterations(3);
+        add("undo_fresh_items/screen", [](benchmark::State& state) { finishScreen(state, false, true); })->Iterations(3);
         benchmark::RunSpecifiedBenchmarks();
     } catch (const Error& e) {
         std::fprintf(stderr, "%s\n", e.message().toUtf8().constData());
@@ -262,6 +319,9 @@ int main(int argc, char** argv)
     if (finishedInTheDatabase())
         exec(session, "select zelta_mat.pkg_balanco__desfazer_inventario_material(900001)");
     cleanUp();
+    keepAutovacuumOff(false);
+    exec(admin, "analyze zelta_mat.item_balanco; analyze zelta_mat.movimento_estoque");
+    PQfinish(admin);
     PQfinish(session);
     benchmark::Shutdown();
     return status;

@@ -76,7 +76,30 @@ struct Connection::Private {
     QStringList params;
     std::unique_ptr<pg::Session> session;
     bool inTransaction = false;
+    // The connection was lost inside the transaction: the server has undone its work, but
+    // the caller still believes it open. Until it is rolled back, every statement fails;
+    // none may run on its own (and commit at once) on a new session.
+    bool transactionLost = false;
     QList<Dataset> datasets;
+
+    void endTransaction()
+    {
+        inTransaction = false;
+        transactionLost = false;
+    }
+
+    static DatabaseError lostTransaction(const QString& statement)
+    {
+        return DatabaseError(QStringLiteral("A conexão com o banco de dados foi perdida durante a transação, "
+                                            "e o que ela fez foi desfeito. Desfaça a transação antes de continuar."),
+                             QStringLiteral("08006"), statement);
+    }
+
+    void refuseIfTransactionLost(const QString& statement) const
+    {
+        if (transactionLost)
+            throw lostTransaction(statement);
+    }
 
     bool isRegistered(QObject* object) const
     {
@@ -110,12 +133,13 @@ struct Connection::Private {
     }
 
     // A connection of our own that is gone is dropped, so that the next statement opens
-    // a new one; a foreign handle stays: it is its owner's to restore.
+    // a new one; a foreign handle stays: it is its owner's to restore. A transaction that
+    // was open stays open, lost, until it is rolled back.
     void forgetIfLost()
     {
         if (!session || !session->isBroken())
             return;
-        inTransaction = false;
+        transactionLost = inTransaction;
         if (session->isOwned())
             session.reset();
     }
@@ -181,8 +205,10 @@ void Connection::detach()
     if (!isAttached())
         return;
     std::unique_ptr<pg::Session> session = std::move(d->session);
+    const bool wasInTransaction = d->inTransaction;
+    d->endTransaction();
     // Our transaction would otherwise go on in the owner's session.
-    if (std::exchange(d->inTransaction, false) && !session->isBroken())
+    if (wasInTransaction && !session->isBroken())
         d->command(*session, "ROLLBACK");
 }
 
@@ -195,7 +221,7 @@ void Connection::open()
     PGconn* conn = pg::connect(param(QStringLiteral("SERVER NAME")), param(QStringLiteral("USER NAME")),
                                param(QStringLiteral("PASSWORD")));
     d->session = std::make_unique<pg::Session>(conn, pg::Session::Ownership::Owned);
-    d->inTransaction = false;
+    d->endTransaction();
     if (!afterConnect)
         return;
     try {
@@ -203,7 +229,7 @@ void Connection::open()
         hook(*this);
     } catch (...) {
         d->session.reset();
-        d->inTransaction = false;
+        d->endTransaction();
         throw;
     }
 }
@@ -218,7 +244,7 @@ void Connection::close()
         detach();
     } else {
         d->session.reset();  // closing the session ends a transaction left open
-        d->inTransaction = false;
+        d->endTransaction();
     }
 }
 
@@ -237,7 +263,10 @@ void Connection::commit()
 {
     if (!d->inTransaction)
         throw Error(QStringLiteral("Não há transação em andamento na conexão %1").arg(d->name));
-    d->inTransaction = false;  // COMMIT ends the transaction whatever its outcome
+    const bool lost = d->transactionLost;
+    d->endTransaction();  // COMMIT ends the transaction whatever its outcome
+    if (lost)
+        throw Private::lostTransaction(QStringLiteral("COMMIT"));
     const QByteArray tag = d->command(*d->session, "COMMIT");
     // A transaction that had failed is rolled back by COMMIT without an error.
     if (tag == "ROLLBACK")
@@ -248,9 +277,12 @@ void Connection::commit()
 // Undoing is also the clean-up after a failure, so with no transaction it does nothing.
 void Connection::rollback()
 {
-    if (!std::exchange(d->inTransaction, false))
+    if (!d->inTransaction)
         return;
-    d->command(*d->session, "ROLLBACK");
+    const bool lost = d->transactionLost;
+    d->endTransaction();
+    if (!lost)  // a lost transaction was undone by the server
+        d->command(*d->session, "ROLLBACK");
 }
 
 bool Connection::inTransaction() const { return d->inTransaction; }
@@ -262,6 +294,7 @@ ResultSet Connection::run(const QString& oracleSql, const QList<Param>& params)
     std::shared_ptr<const CachedStatement> statement;
     try {
         statement = cachedStatement(oracleSql);
+        d->refuseIfTransactionLost(statement->shown);
         open();
         ResultSet rs = d->session->execute(statement->translation, params, d->inTransaction, statement->shown);
         if (StatementLog::instance().isActive())

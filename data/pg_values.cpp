@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QVarLengthArray>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -63,15 +64,17 @@ Oid oidOf(DataType type)
     return 0;
 }
 
-// "yyyy-MM-dd hh:mm:ss", written directly: QDateTime::toString goes through the locale
+// "yyyy-MM-dd hh:mm:ss" (" BC" after years before Christ), written directly: QDateTime::toString goes through the locale
 // machinery, which shows in a loop of inserts.
 QByteArray timestampText(const QDateTime& dt)
 {
     const QDate date = dt.date();
     const QTime time = dt.time();
     char text[32];
-    const int length = std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", date.year(),
-                                     date.month(), date.day(), time.hour(), time.minute(), time.second());
+    // QDate has no year 0 (-1 is 1 BC), as PostgreSQL's "BC" years.
+    const int length = std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d%s", std::abs(date.year()),
+                                     date.month(), date.day(), time.hour(), time.minute(), time.second(),
+                                     date.year() < 0 ? " BC" : "");
     return QByteArray(text, length);
 }
 
@@ -93,6 +96,37 @@ bool bindsAsNull(const Value& v)
     return v.typeId() == QMetaType::QString && v.toString().isEmpty();  // Oracle: '' is NULL
 }
 
+// Oracle has no NaN or infinite numbers and no dates outside the years -4712 to 9999; the
+// server would take them and post values that no stock query adds up right.
+[[noreturn]] void outsideOracle(const Param& param, const QString& what)
+{
+    throw Error(QStringLiteral("O parâmetro :%1 não pode ser gravado: %2.").arg(param.name, what));
+}
+
+void checkNumber(const Param& param, double number)
+{
+    if (!std::isfinite(number))
+        outsideOracle(param, QStringLiteral("o valor %1 não é um número finito")
+                                 .arg(std::isnan(number) ? QStringLiteral("NaN")
+                                                         : QString::fromLatin1(number > 0 ? "Infinity" : "-Infinity")));
+}
+
+void checkDate(const Param& param, const QDateTime& dt)
+{
+    if (dt.isValid() && (dt.date().year() < -4712 || dt.date().year() > 9999))
+        outsideOracle(param, QStringLiteral("a data %1 está fora do intervalo aceito (anos -4712 a 9999)")
+                                 .arg(dt.toString(QStringLiteral("dd/MM/yyyy"))));
+}
+
+void checkOracleRange(const Param& param, DataType type)
+{
+    const Value& v = param.value;
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float || type == DataType::Float)
+        checkNumber(param, values::asFloat(v));
+    if (v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate || type == DataType::DateTime)
+        checkDate(param, values::asDateTime(v));
+}
+
 } // namespace
 
 BoundValue bindValue(const Param& param)
@@ -102,6 +136,8 @@ BoundValue bindValue(const Param& param)
     bound.type = oidOf(type);
     if (bindsAsNull(param.value))
         return bound;
+    if (type != DataType::Binary)
+        checkOracleRange(param, type);
     bound.isNull = false;
     switch (type) {
     case DataType::Float:

@@ -375,24 +375,16 @@ QStringList parameterNames(const QString& oracleSql)
 
 QString redacted(const QString& oracleSql)
 {
+    // The password follows IDENTIFIED BY (found among the statement's tokens, so that the
+    // words inside a literal or a comment do not count) and is hidden to the end of the text,
+    // whatever its characters: a ';', a quote or a comment mark in it must not leave a part
+    // of it to be shown.
     const QList<Token> tokens = tokenize(oracleSql, Leniency::Tolerant).tokens;
-    // Everything from the password to the end of the statement is masked, so that a password
-    // that does not read as one token is hidden whole.
-    QString text = oracleSql;
-    qsizetype statementEnd = oracleSql.size();
-    for (qsizetype i = tokens.size() - 1; i >= 0; --i) {
-        if (tokens[i].isSymbol(QLatin1StringView(";"))) {
-            statementEnd = tokens[i].position;
-            continue;
-        }
-        if (i + 2 < tokens.size() && tokens[i].isWord(QLatin1StringView("IDENTIFIED"))
-            && tokens[i + 1].isWord(QLatin1StringView("BY"))) {
-            const qsizetype start = tokens[i + 2].position;
-            text.replace(start, statementEnd - start, QStringLiteral("***"));
-            statementEnd = tokens[i].position;
-        }
+    for (qsizetype i = 0; i + 1 < tokens.size(); ++i) {
+        if (tokens[i].isWord(QLatin1StringView("IDENTIFIED")) && tokens[i + 1].isWord(QLatin1StringView("BY")))
+            return oracleSql.left(tokens[i + 1].position + tokens[i + 1].length) + QStringLiteral(" ***");
     }
-    return text;
+    return oracleSql;
 }
 
 } // namespace balanco::oracle

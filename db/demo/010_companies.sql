@@ -28,6 +28,10 @@ INSERT INTO zelta.usuario (codigo_usuario, nome, no_insert, no_update, no_delete
   ('consulta', 'Maria Helena Souza (consulta)', 1, 1, 1)
 ON CONFLICT (codigo_usuario) DO NOTHING;
 
+-- The read-only user works on the first company only; the storekeeper, without rows, on all.
+INSERT INTO zelta.usuario_empresa (codigo_usuario, codigo_empresa) VALUES ('consulta', 1)
+ON CONFLICT DO NOTHING;
+
 INSERT INTO zelta_mat.parametro_materiais (codigo_empresa, codigo_barras_saida_material) VALUES
   (1, 1)
 ON CONFLICT (codigo_empresa) DO NOTHING;

@@ -38,7 +38,10 @@ CREATE TABLE IF NOT EXISTS zelta.zelta_session_base (
 );
 CREATE INDEX IF NOT EXISTS zelta_session_base_sessao ON zelta.zelta_session_base (sessao, n_value);
 
-CREATE OR REPLACE VIEW zelta.zelta_session AS
+-- A security barrier: conditions of the caller's query (a function of their own, a division
+-- that fails) are checked only on the rows the view lets through, so another session's rows
+-- never reach them.
+CREATE OR REPLACE VIEW zelta.zelta_session WITH (security_barrier) AS
   SELECT s.name, s.c_value, s.n_value
     FROM zelta.zelta_session_base s
    WHERE s.sessao = zelta.id_sessao();
@@ -86,14 +89,51 @@ CREATE TABLE IF NOT EXISTS zelta.usuario (
   CONSTRAINT ck_usuario_no_delete CHECK (no_delete IN (0, 1))
 );
 
+-- The companies each user may work on. A user without a row may work on every company (as a
+-- user without a row in zelta.usuario may do everything); a user with rows, only on those.
+CREATE TABLE IF NOT EXISTS zelta.usuario_empresa (
+  codigo_usuario  varchar(64)  NOT NULL,
+  codigo_empresa  numeric(4)   NOT NULL,
+  CONSTRAINT pk_usuario_empresa PRIMARY KEY (codigo_usuario, codigo_empresa)
+);
+
+-- Companies the session's user may work on; null for every company. session_user, not
+-- current_user: SET ROLE zelta_user must not change whose companies they are. Security
+-- definer, so that the table stays out of the users' reach for writing.
+CREATE OR REPLACE FUNCTION zelta.empresas_permitidas()
+RETURNS numeric[]
+LANGUAGE sql
+STABLE
+SECURITY DEFINER
+SET search_path = pg_catalog, pg_temp
+AS $$
+  SELECT array_agg(u.codigo_empresa ORDER BY u.codigo_empresa)
+    FROM zelta.usuario_empresa u
+   WHERE u.codigo_usuario = session_user
+$$;
+
+CREATE OR REPLACE FUNCTION zelta.empresa_permitida(p_codigo_empresa numeric)
+RETURNS boolean
+LANGUAGE sql
+STABLE
+SET search_path = pg_catalog, pg_temp
+AS $$
+  SELECT coalesce(p_codigo_empresa = ANY (zelta.empresas_permitidas()), zelta.empresas_permitidas() IS NULL)
+$$;
+
 -- zelta.pkg_zelta: the session's company and the user's permissions.
--- The company lives in the session setting zelta.empresa (1 when never set).
+-- The company lives in the session setting zelta.empresa (1 when never set); a session can
+-- only take a company its user may work on.
 CREATE OR REPLACE FUNCTION zelta.pkg_zelta__set_empresa(p_codigo_empresa numeric)
 RETURNS void
 LANGUAGE plpgsql
 SET search_path = pg_catalog, pg_temp
 AS $$
 BEGIN
+  IF p_codigo_empresa IS NOT NULL AND NOT zelta.empresa_permitida(p_codigo_empresa) THEN
+    PERFORM zelta.raise_application_error(20031, format(
+      'O usuário %s não tem acesso à empresa %s.', session_user, p_codigo_empresa));
+  END IF;
   PERFORM set_config('zelta.empresa', coalesce(p_codigo_empresa::text, ''), false);
 END
 $$;

@@ -44,7 +44,13 @@ INSERT INTO zelta.mensagem_restricao AS r (nome_restricao, mensagem, mensagem_ex
   ('pk_estoque', 'Este material já está cadastrado no almoxarifado.', NULL),
   ('pk_parametro_balanca', 'Esta estação de trabalho já está cadastrada para a empresa.', NULL),
   ('pk_material_saida_codbarras', 'Este material já está na lista de contagem por código de barras da empresa.', NULL),
-  ('pk_empresa', 'Já existe uma empresa com este código.', NULL)
+  ('pk_empresa', 'Já existe uma empresa com este código.', NULL),
+  ('ck_balanco_data', 'Data do inventário inválida: informe uma data entre os anos -4712 e 9999.', NULL),
+  ('ck_item_balanco_numeros', 'Quantidade ou valor inválido no item do inventário: informe um número finito.', NULL),
+  ('ck_balanco_contagem_quantidade', 'Quantidade inválida na leitura de código de barras: informe um número finito.', NULL),
+  ('ck_balanco_contagem_data', 'Data inválida na leitura de código de barras: informe uma data entre os anos -4712 e 9999.', NULL),
+  ('ck_movimento_numeros', 'Quantidade ou valor inválido no movimento de estoque: informe um número finito.', NULL),
+  ('ck_movimento_data', 'Data inválida no movimento de estoque: informe uma data entre os anos -4712 e 9999.', NULL)
 ON CONFLICT (nome_restricao) DO UPDATE
   SET mensagem = excluded.mensagem, mensagem_exclusao = excluded.mensagem_exclusao
   WHERE (r.mensagem, r.mensagem_exclusao) IS DISTINCT FROM (excluded.mensagem, excluded.mensagem_exclusao);
@@ -121,6 +127,10 @@ BEGIN
   m := regexp_match(v_texto, 'null value in column "([^"]+)"( of relation "([^"]+)")? violates not-null constraint');
   IF m IS NOT NULL THEN
     RETURN format('O campo %s é de preenchimento obrigatório.', upper(m[1]));
+  END IF;
+
+  IF v_texto ~ 'new row violates row-level security policy' THEN
+    RETURN 'O registro pertence a uma empresa à qual você não tem acesso.';
   END IF;
 
   m := regexp_match(v_texto, 'new row for relation "([^"]+)" violates check constraint "([^"]+)"');

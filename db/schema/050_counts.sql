@@ -87,7 +87,9 @@ CREATE INDEX IF NOT EXISTS balanco_contagem_material_estacao
 CREATE INDEX IF NOT EXISTS balanco_contagem_material_ultima
   ON zelta_mat.balanco_contagem_material (id_balanco, id_balanco_contagem_material DESC);
 
-CREATE OR REPLACE VIEW zelta_mat.v_balanco AS
+-- The count views read with the rights of whoever queries them, so the tables' row
+-- security (the company boundary, below) holds through them too.
+CREATE OR REPLACE VIEW zelta_mat.v_balanco WITH (security_invoker) AS
   SELECT b.sequencial_balanco,
          b.numero_contagem,
          b.data,
@@ -106,7 +108,7 @@ CREATE OR REPLACE VIEW zelta_mat.v_balanco AS
     LEFT JOIN zelta_mat.almoxarifado a ON a.codigo_almoxarifado = b.codigo_almoxarifado
     LEFT JOIN zelta.usuario u ON upper(u.codigo_usuario) = upper(b.codigo_usuario);
 
-CREATE OR REPLACE VIEW zelta_mat.v_item_balanco AS
+CREATE OR REPLACE VIEW zelta_mat.v_item_balanco WITH (security_invoker) AS
   SELECT i.sequencial_item_balanco,
          i.sequencial_balanco,
          i.codigo_material,
@@ -152,3 +154,212 @@ $$;
 CREATE OR REPLACE TRIGGER balanco_antes_exclusao
   BEFORE DELETE ON zelta_mat.balanco
   FOR EACH ROW EXECUTE FUNCTION zelta_mat.balanco_antes_exclusao();
+
+-- No NaN, no infinite quantities or values, no dates outside Oracle's (010_schemas.sql).
+SELECT zelta.adiciona_restricao('zelta_mat.balanco', 'ck_balanco_data', zelta.condicao_data_oracle('data'));
+SELECT zelta.adiciona_restricao('zelta_mat.item_balanco', 'ck_item_balanco_numeros',
+         zelta.condicao_numeros_finitos('quantidade_estoque', 'quantidade_digitada', 'quantidade_digitada2',
+                                        'quantidade_digitada3', 'quantidade', 'valor_unitario', 'valor'));
+SELECT zelta.adiciona_restricao('zelta_mat.balanco_contagem_material', 'ck_balanco_contagem_quantidade',
+         zelta.condicao_numeros_finitos('quantidade_contagem'));
+SELECT zelta.adiciona_restricao('zelta_mat.balanco_contagem_material', 'ck_balanco_contagem_data',
+         zelta.condicao_data_oracle('data_contagem'));
+
+-- A finished count, its items and its readings stay as the finish left them: its stock
+-- movements were posted from them. Only the count package changes them (it runs with the
+-- rights of the tables' owner, the administrator); everybody else gets an error of ours.
+-- A change that waited for a finish to commit sees the finished count and is refused.
+CREATE OR REPLACE FUNCTION zelta_mat.alteracao_do_administrador()
+RETURNS boolean
+LANGUAGE sql
+STABLE
+SET search_path = pg_catalog, pg_temp
+AS $$
+  SELECT pg_get_userbyid(c.relowner) = current_user FROM pg_class c WHERE c.oid = 'zelta_mat.balanco'::regclass
+$$;
+
+CREATE OR REPLACE FUNCTION zelta_mat.balanco_antes_gravacao()
+RETURNS trigger
+LANGUAGE plpgsql
+SET search_path = pg_catalog, pg_temp
+AS $$
+BEGIN
+  IF zelta_mat.alteracao_do_administrador() THEN
+    RETURN NEW;
+  END IF;
+  -- Saving a finished count again as it stands (the screen does so after the finish) is no change.
+  IF TG_OP = 'UPDATE' AND (OLD.situacao = 2 OR OLD.data_finalizacao IS NOT NULL) THEN
+    IF to_jsonb(NEW) - 'data_exportacao_coletor' <> to_jsonb(OLD) - 'data_exportacao_coletor' THEN
+      PERFORM zelta.raise_application_error(20021, format(
+        'O inventário nº %s está finalizado e não pode ser alterado. Desfaça a finalização antes.',
+        OLD.numero_contagem));
+    END IF;
+  ELSIF NEW.situacao = 2 OR NEW.data_finalizacao IS NOT NULL OR NEW.usuario_finalizacao IS NOT NULL THEN
+    PERFORM zelta.raise_application_error(20023, format(
+      'O inventário nº %s só pode ser finalizado pela finalização, que lança os seus movimentos de estoque.',
+      NEW.numero_contagem));
+  END IF;
+  RETURN NEW;
+END
+$$;
+
+CREATE OR REPLACE TRIGGER balanco_antes_gravacao
+  BEFORE INSERT OR UPDATE ON zelta_mat.balanco
+  FOR EACH ROW EXECUTE FUNCTION zelta_mat.balanco_antes_gravacao();
+
+-- Refuses a change to the items or readings of a finished count. The count's row is locked
+-- against a finish for the rest of the transaction (a finish waits for the change to commit,
+-- a change waits for a finish and then reads the count as the finish left it). A count
+-- that is not there (deleted with its items in this transaction) refuses nothing.
+CREATE OR REPLACE FUNCTION zelta_mat.verifica_balanco_alteravel(p_sequencial_balanco numeric)
+RETURNS void
+LANGUAGE plpgsql
+SET search_path = pg_catalog, pg_temp
+AS $$
+DECLARE
+  b zelta_mat.balanco;
+BEGIN
+  SELECT * INTO b FROM zelta_mat.balanco x WHERE x.sequencial_balanco = p_sequencial_balanco FOR KEY SHARE;
+  IF b.situacao = 2 OR b.data_finalizacao IS NOT NULL THEN
+    PERFORM zelta.raise_application_error(20022, format(
+      'O inventário nº %s está finalizado: seus itens e leituras não podem ser alterados. Desfaça a finalização antes.',
+      b.numero_contagem));
+  END IF;
+END
+$$;
+
+CREATE OR REPLACE FUNCTION zelta_mat.item_balanco_antes_gravacao()
+RETURNS trigger
+LANGUAGE plpgsql
+SET search_path = pg_catalog, pg_temp
+AS $$
+BEGIN
+  IF zelta_mat.alteracao_do_administrador() THEN
+    RETURN coalesce(NEW, OLD);
+  END IF;
+  IF TG_OP <> 'INSERT' THEN
+    PERFORM zelta_mat.verifica_balanco_alteravel(OLD.sequencial_balanco);
+  END IF;
+  IF TG_OP <> 'DELETE' AND (TG_OP = 'INSERT' OR NEW.sequencial_balanco IS DISTINCT FROM OLD.sequencial_balanco) THEN
+    PERFORM zelta_mat.verifica_balanco_alteravel(NEW.sequencial_balanco);
+  END IF;
+  RETURN coalesce(NEW, OLD);
+END
+$$;
+
+CREATE OR REPLACE FUNCTION zelta_mat.balanco_contagem_antes_gravacao()
+RETURNS trigger
+LANGUAGE plpgsql
+SET search_path = pg_catalog, pg_temp
+AS $$
+BEGIN
+  IF zelta_mat.alteracao_do_administrador() THEN
+    RETURN coalesce(NEW, OLD);
+  END IF;
+  IF TG_OP <> 'INSERT' THEN
+    PERFORM zelta_mat.verifica_balanco_alteravel(OLD.id_balanco);
+  END IF;
+  IF TG_OP <> 'DELETE' AND (TG_OP = 'INSERT' OR NEW.id_balanco IS DISTINCT FROM OLD.id_balanco) THEN
+    PERFORM zelta_mat.verifica_balanco_alteravel(NEW.id_balanco);
+  END IF;
+  RETURN coalesce(NEW, OLD);
+END
+$$;
+
+CREATE OR REPLACE TRIGGER item_balanco_antes_gravacao
+  BEFORE INSERT OR UPDATE OR DELETE ON zelta_mat.item_balanco
+  FOR EACH ROW EXECUTE FUNCTION zelta_mat.item_balanco_antes_gravacao();
+
+CREATE OR REPLACE TRIGGER balanco_contagem_antes_gravacao
+  BEFORE INSERT OR UPDATE OR DELETE ON zelta_mat.balanco_contagem_material
+  FOR EACH ROW EXECUTE FUNCTION zelta_mat.balanco_contagem_antes_gravacao();
+
+-- What the screens read from zelta.usuario holds in the database too: a user flagged as not
+-- allowed to insert, change or delete counts, items or readings (1 in no_insert, no_update,
+-- no_delete) is refused the statement. The count package's own writes (as the tables' owner)
+-- are not the user's: folding readings, finishing and undoing check their own rights.
+CREATE OR REPLACE FUNCTION zelta_mat.verifica_permissao_usuario(p_operacao text)
+RETURNS void
+LANGUAGE plpgsql
+SET search_path = pg_catalog, pg_temp
+AS $$
+BEGIN
+  IF zelta.permissao_usuario(session_user, p_operacao) = 1 THEN
+    PERFORM zelta.raise_application_error(20030, format('O usuário %s não tem permissão para %s.', session_user,
+      CASE p_operacao
+        WHEN 'INSERT' THEN 'incluir registros de inventário'
+        WHEN 'UPDATE' THEN 'alterar registros de inventário'
+        ELSE 'excluir registros de inventário'
+      END));
+  END IF;
+END
+$$;
+
+CREATE OR REPLACE FUNCTION zelta_mat.permissao_antes_gravacao()
+RETURNS trigger
+LANGUAGE plpgsql
+SET search_path = pg_catalog, pg_temp
+AS $$
+BEGIN
+  IF NOT zelta_mat.alteracao_do_administrador() THEN
+    PERFORM zelta_mat.verifica_permissao_usuario(TG_OP);
+  END IF;
+  RETURN NULL;
+END
+$$;
+
+CREATE OR REPLACE TRIGGER balanco_permissao
+  BEFORE INSERT OR UPDATE OR DELETE ON zelta_mat.balanco
+  FOR EACH STATEMENT EXECUTE FUNCTION zelta_mat.permissao_antes_gravacao();
+CREATE OR REPLACE TRIGGER item_balanco_permissao
+  BEFORE INSERT OR UPDATE OR DELETE ON zelta_mat.item_balanco
+  FOR EACH STATEMENT EXECUTE FUNCTION zelta_mat.permissao_antes_gravacao();
+CREATE OR REPLACE TRIGGER balanco_contagem_permissao
+  BEFORE INSERT OR UPDATE OR DELETE ON zelta_mat.balanco_contagem_material
+  FOR EACH STATEMENT EXECUTE FUNCTION zelta_mat.permissao_antes_gravacao();
+
+-- Company boundary: counts of warehouses of companies the user may not work on, their items
+-- and readings are neither read nor written (row security; the tables' owner, and so the
+-- count package, is not bound by it).
+CREATE OR REPLACE FUNCTION zelta_mat.almoxarifado_permitido(p_codigo_almoxarifado numeric)
+RETURNS boolean
+LANGUAGE sql
+STABLE
+SET search_path = pg_catalog, pg_temp
+AS $$
+  SELECT zelta.empresas_permitidas() IS NULL
+      OR EXISTS (SELECT 1 FROM zelta_mat.almoxarifado a
+                  WHERE a.codigo_almoxarifado = p_codigo_almoxarifado
+                    AND a.codigo_empresa = ANY (zelta.empresas_permitidas()))
+$$;
+
+-- Row security evaluates a query's conditions after the policy unless they are leak-proof,
+-- and only then may they use an index. The comparisons of numbers (every key of the ERP is
+-- a number) cannot fail or reveal their arguments, as those of integers and texts, which
+-- PostgreSQL marks leak-proof; they are marked so too, so that a count's items are still
+-- read through the index of their count.
+ALTER FUNCTION pg_catalog.numeric_eq(numeric, numeric) LEAKPROOF;
+ALTER FUNCTION pg_catalog.numeric_ne(numeric, numeric) LEAKPROOF;
+ALTER FUNCTION pg_catalog.numeric_lt(numeric, numeric) LEAKPROOF;
+ALTER FUNCTION pg_catalog.numeric_le(numeric, numeric) LEAKPROOF;
+ALTER FUNCTION pg_catalog.numeric_gt(numeric, numeric) LEAKPROOF;
+ALTER FUNCTION pg_catalog.numeric_ge(numeric, numeric) LEAKPROOF;
+
+ALTER TABLE zelta_mat.balanco ENABLE ROW LEVEL SECURITY;
+ALTER TABLE zelta_mat.item_balanco ENABLE ROW LEVEL SECURITY;
+ALTER TABLE zelta_mat.balanco_contagem_material ENABLE ROW LEVEL SECURITY;
+
+-- Each policy is a subquery that does not depend on the row, so it is computed once per
+-- statement and each row costs one hash probe (a count of thousands of items opens as fast).
+DROP POLICY IF EXISTS balanco_empresa ON zelta_mat.balanco;
+-- A warehouse that does not exist is left to the foreign key and its message.
+CREATE POLICY balanco_empresa ON zelta_mat.balanco
+  USING (codigo_almoxarifado NOT IN (SELECT a.codigo_almoxarifado FROM zelta_mat.almoxarifado a
+                                      WHERE NOT (a.codigo_empresa = ANY ((SELECT zelta.empresas_permitidas())::numeric[]))));
+-- Items and readings go with their count: visible when the count is (its own policy applies).
+DROP POLICY IF EXISTS item_balanco_empresa ON zelta_mat.item_balanco;
+CREATE POLICY item_balanco_empresa ON zelta_mat.item_balanco
+  USING (sequencial_balanco IN (SELECT b.sequencial_balanco FROM zelta_mat.balanco b));
+DROP POLICY IF EXISTS balanco_contagem_empresa ON zelta_mat.balanco_contagem_material;
+CREATE POLICY balanco_contagem_empresa ON zelta_mat.balanco_contagem_material
+  USING (id_balanco IN (SELECT b.sequencial_balanco FROM zelta_mat.balanco b));

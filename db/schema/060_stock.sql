@@ -31,6 +31,11 @@ CREATE TABLE IF NOT EXISTS zelta_mat.movimento_estoque (
     OR (tipo_movimento = 'S' AND quantidade < 0)
     OR (tipo_movimento = 'B' AND quantidade <> 0 AND sequencial_balanco IS NOT NULL))
 );
+-- No NaN, no infinite quantities or values, no dates outside Oracle's (010_schemas.sql).
+SELECT zelta.adiciona_restricao('zelta_mat.movimento_estoque', 'ck_movimento_numeros',
+         zelta.condicao_numeros_finitos('quantidade', 'valor_unitario'));
+SELECT zelta.adiciona_restricao('zelta_mat.movimento_estoque', 'ck_movimento_data',
+         zelta.condicao_data_oracle('data_movimento'));
 CREATE INDEX IF NOT EXISTS movimento_material_almoxarifado_data
   ON zelta_mat.movimento_estoque (codigo_material, codigo_almoxarifado, data_movimento) INCLUDE (quantidade);
 CREATE INDEX IF NOT EXISTS movimento_entradas

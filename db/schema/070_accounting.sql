@@ -16,7 +16,8 @@ CREATE TABLE IF NOT EXISTS zelta_fis.inconsistencia_contabilizacao_base (
 CREATE INDEX IF NOT EXISTS inconsistencia_contabilizacao_base_sessao
   ON zelta_fis.inconsistencia_contabilizacao_base (sessao);
 
-CREATE OR REPLACE VIEW zelta_fis.inconsistencia_contabilizacao AS
+-- A security barrier, as zelta.zelta_session (020_session.sql).
+CREATE OR REPLACE VIEW zelta_fis.inconsistencia_contabilizacao WITH (security_barrier) AS
   SELECT i.codigo_empresa, i.data, i.chave, i.especie, i.documento, i.descricao_erro
     FROM zelta_fis.inconsistencia_contabilizacao_base i
    WHERE i.sessao = zelta.id_sessao();

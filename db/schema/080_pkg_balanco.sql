@@ -47,8 +47,35 @@ RETURNS void
 LANGUAGE sql
 SET search_path = pg_catalog, pg_temp
 AS $$
-  SELECT zelta.raise_application_error(20001, format(
-    'Inventário não encontrado (chave %s). Ele pode ter sido excluído por outro usuário.', p_sequencial_balanco))
+  SELECT zelta.raise_application_error(20001, CASE
+    WHEN p_sequencial_balanco IS NULL THEN
+      'Inventário não informado: a chave do inventário está vazia. Grave o inventário antes.'
+    ELSE format('Inventário não encontrado (chave %s). Ele pode ter sido excluído por outro usuário.',
+                p_sequencial_balanco)
+  END)
+$$;
+
+-- Finishes and undos of counts of one warehouse take turns: each one's order test (a later
+-- finished count) and stock must see what the one before it committed, whatever the
+-- timing. Each writes the warehouse's row of zelta_mat.almoxarifado_vez, which makes the next
+-- finish or undo of the warehouse wait for this transaction; under repeatable read or
+-- serializable isolation the one that waited fails instead of working on a stale picture.
+-- Counts of other warehouses, items and readings are not held up.
+CREATE TABLE IF NOT EXISTS zelta_mat.almoxarifado_vez (
+  codigo_almoxarifado  numeric(6)  NOT NULL,
+  vezes                bigint      NOT NULL DEFAULT 1,
+  CONSTRAINT pk_almoxarifado_vez PRIMARY KEY (codigo_almoxarifado),
+  CONSTRAINT fk_almoxarifado_vez_almoxarifado FOREIGN KEY (codigo_almoxarifado)
+    REFERENCES zelta_mat.almoxarifado (codigo_almoxarifado) ON DELETE CASCADE
+);
+
+CREATE OR REPLACE FUNCTION zelta_mat.aguarda_vez_almoxarifado(p_codigo_almoxarifado numeric)
+RETURNS void
+LANGUAGE sql
+SET search_path = pg_catalog, pg_temp
+AS $$
+  INSERT INTO zelta_mat.almoxarifado_vez AS v (codigo_almoxarifado) VALUES (p_codigo_almoxarifado)
+  ON CONFLICT (codigo_almoxarifado) DO UPDATE SET vezes = v.vezes + 1
 $$;
 
 -- zelta_mat.pkg_balanco.inserir_balanco_contagem: the count's barcode readings become its
@@ -68,7 +95,8 @@ DECLARE
   v_empresa numeric;
 BEGIN
   b := zelta_mat.balanco_bloqueado(p_sequencial_balanco);
-  IF b.sequencial_balanco IS NULL OR zelta_mat.balanco_finalizado(b) THEN
+  IF b.sequencial_balanco IS NULL OR zelta_mat.balanco_finalizado(b)
+     OR NOT zelta_mat.almoxarifado_permitido(b.codigo_almoxarifado) THEN
     RETURN;
   END IF;
   SELECT a.codigo_empresa INTO v_empresa
@@ -134,10 +162,12 @@ DECLARE
   v_posterior numeric;
   v_empresa numeric;
 BEGIN
+  PERFORM zelta_mat.verifica_permissao_usuario('UPDATE');
   b := zelta_mat.balanco_bloqueado(p_sequencial_balanco);
-  IF b.sequencial_balanco IS NULL THEN
+  IF b.sequencial_balanco IS NULL OR NOT zelta_mat.almoxarifado_permitido(b.codigo_almoxarifado) THEN
     PERFORM zelta_mat.recusa_balanco_inexistente(p_sequencial_balanco);
   END IF;
+  PERFORM zelta_mat.aguarda_vez_almoxarifado(b.codigo_almoxarifado);
   IF zelta_mat.balanco_finalizado(b) THEN
     PERFORM zelta.raise_application_error(20002, format('O inventário nº %s já está finalizado.', b.numero_contagem));
   END IF;
@@ -155,18 +185,13 @@ BEGIN
   SELECT a.codigo_empresa INTO v_empresa
     FROM zelta_mat.almoxarifado a WHERE a.codigo_almoxarifado = b.codigo_almoxarifado;
 
-  WITH estoque AS (
-         SELECT e.codigo_material,
-                zelta_mat.estoque_atual_almoxarifado(e.codigo_material, b.codigo_almoxarifado, b.data) AS quantidade
-           FROM (SELECT DISTINCT i.codigo_material
-                   FROM zelta_mat.item_balanco i
-                  WHERE i.sequencial_balanco = b.sequencial_balanco) e)
+  -- Each item reads its own stock: a plan of one index scan over the count's items, which
+  -- stays linear however stale the statistics are (the items are often written just before
+  -- the finish, when the planner still expects a handful of them).
   UPDATE zelta_mat.item_balanco i
-     SET quantidade_estoque = e.quantidade,
+     SET quantidade_estoque = zelta_mat.estoque_atual_almoxarifado(i.codigo_material, b.codigo_almoxarifado, b.data),
          valor = round(coalesce(i.quantidade, 0) * coalesce(i.valor_unitario, 0), 2)
-    FROM estoque e
-   WHERE i.sequencial_balanco = b.sequencial_balanco
-     AND i.codigo_material = e.codigo_material;
+   WHERE i.sequencial_balanco = b.sequencial_balanco;
 
   IF b.atualiza_estoque = 1 THEN
     INSERT INTO zelta_mat.movimento_estoque
@@ -213,10 +238,12 @@ DECLARE
   b zelta_mat.balanco;
   v_posterior numeric;
 BEGIN
+  PERFORM zelta_mat.verifica_permissao_usuario('UPDATE');
   b := zelta_mat.balanco_bloqueado(p_sequencial_balanco);
-  IF b.sequencial_balanco IS NULL THEN
+  IF b.sequencial_balanco IS NULL OR NOT zelta_mat.almoxarifado_permitido(b.codigo_almoxarifado) THEN
     PERFORM zelta_mat.recusa_balanco_inexistente(p_sequencial_balanco);
   END IF;
+  PERFORM zelta_mat.aguarda_vez_almoxarifado(b.codigo_almoxarifado);
   IF NOT zelta_mat.balanco_finalizado(b) THEN
     PERFORM zelta.raise_application_error(20003, format('O inventário nº %s não está finalizado.', b.numero_contagem));
   END IF;

@@ -10,6 +10,8 @@
 #include <QObject>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace balanco;
 using namespace balanco::values;
 using balanco::test::PgConnection;
@@ -339,6 +341,43 @@ TEST_F(ConnectionTest, EachBindTypeRoundTrips)
     EXPECT_TRUE(isNull(single(*dataBase, "select :v from dual", {{"v", DataType::Float, Value()}})));
 }
 
+TEST_F(ConnectionTest, NumbersAndDatesOracleCannotHoldAreRefusedBeforeSending)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double infinity = std::numeric_limits<double>::infinity();
+    const struct {
+        Param param;
+        const char* message;
+    } cases[] = {
+        {{"qty", DataType::Float, nan}, "NaN não é um número finito"},
+        {{"qty", DataType::Float, infinity}, "Infinity não é um número finito"},
+        {{"qty", DataType::Float, -infinity}, "-Infinity não é um número finito"},
+        {{"qty", DataType::Unknown, nan}, "NaN"},
+        {{"qty", DataType::String, infinity}, "Infinity"},
+        {{"qty", DataType::Integer, nan}, "NaN"},
+        {{"qty", DataType::Float, QString("NaN")}, "NaN"},
+        {{"qty", DataType::DateTime, QDateTime(QDate(10000, 1, 1), QTime(0, 0))}, "01/01/10000 está fora do intervalo"},
+        {{"qty", DataType::Unknown, QDateTime(QDate(-4713, 12, 31), QTime(0, 0))}, "anos -4712 a 9999"},
+    };
+    for (const auto& c : cases) {
+        try {
+            dataBase->run("insert into drv_items (id, qty) values (1, :qty)", {c.param});
+            ADD_FAILURE() << "bound: " << qPrintable(c.param.value.toString());
+        } catch (const DatabaseError& e) {
+            ADD_FAILURE() << "reached the database: " << qPrintable(e.message());
+        } catch (const Error& e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.message))) << qPrintable(e.message());
+            EXPECT_TRUE(e.message().contains(":qty")) << qPrintable(e.message());
+        }
+    }
+    EXPECT_EQ(committedRows(), 0);
+    // Oracle's first and last years still bind.
+    for (const int year : {-4712, 9999})
+        EXPECT_EQ(asInteger(single(*dataBase, "select extract(year from :d) from dual",
+                                   {{"d", DataType::DateTime, QDateTime(QDate(year, 6, 1), QTime(0, 0))}})),
+                  year);
+}
+
 TEST_F(ConnectionTest, TextParametersConvertImplicitlyAsInOracle)
 {
     insert(10, "ten");
@@ -433,10 +472,49 @@ TEST_F(ConnectionTest, ALostForeignHandleKeepsFailingClearly)
     dataBase->startTransaction();
     db->connectAsAdmin().exec(QString("select pg_terminate_backend(%1, 5000)").arg(host.backendPid()));
     EXPECT_THROW(dataBase->run("select 1 from dual"), DatabaseError);
+    EXPECT_TRUE(dataBase->inTransaction());  // lost, until rolled back
+    EXPECT_THROW(dataBase->run("select 1 from dual"), DatabaseError);
+    dataBase->rollback();
     EXPECT_FALSE(dataBase->inTransaction());
     EXPECT_THROW(dataBase->run("select 1 from dual"), DatabaseError);
     EXPECT_TRUE(dataBase->isAttached());
     dataBase->close();
+}
+
+// After the connection is lost inside a transaction, nothing of that transaction runs, on
+// its own or on a new session, until the caller rolls it back (or its commit fails).
+TEST_F(ConnectionTest, ALostTransactionFailsEveryStatementUntilRolledBack)
+{
+    for (const bool endWithCommit : {false, true}) {
+        SelfOpened self("Drv_LostTx");
+        Connection& c = *self.connection;
+        c.startTransaction();
+        c.run("insert into drv_items (id, name) values (1, 'before')");
+        const int pid = asInteger(single(c, "select pg_backend_pid() from dual"));
+        db->connectAsAdmin().exec(QString("select pg_terminate_backend(%1, 5000)").arg(pid));
+        EXPECT_THROW(c.run("insert into drv_items (id, name) values (2, 'lost')"), DatabaseError);
+        for (int i = 3; i < 6; ++i) {
+            try {
+                c.run("insert into drv_items (id, name) values (:id, 'after')", {{"id", DataType::Integer, i}});
+                ADD_FAILURE() << "a statement of the lost transaction ran";
+            } catch (const DatabaseError& e) {
+                EXPECT_TRUE(e.message().contains("perdida durante a transação")) << qPrintable(e.message());
+            }
+            EXPECT_TRUE(c.inTransaction());
+        }
+        EXPECT_THROW(c.startTransaction(), Error);
+        EXPECT_EQ(committedRows(), 0);
+        if (endWithCommit)
+            EXPECT_THROW(c.commit(), DatabaseError);
+        else
+            c.rollback();
+        EXPECT_FALSE(c.inTransaction());
+        EXPECT_EQ(committedRows(), 0);
+        // Afterwards the connection opens again and works as before.
+        c.run("insert into drv_items (id, name) values (9, 'after the rollback')");
+        EXPECT_EQ(committedRows(), 1);
+        c.run("delete from drv_items");
+    }
 }
 
 TEST_F(ConnectionTest, UnreachableServerGivesADatabaseError)
@@ -481,6 +559,30 @@ TEST_F(ConnectionTest, PasswordsNeverReachTheLogOrMessages)
     }
     for (const QString& text : std::as_const(messages))
         for (const QString& secret : secrets)
+            EXPECT_FALSE(text.contains(secret)) << qPrintable(text);
+}
+
+// Role passwords that do not read as one token: comment marks, a statement separator.
+TEST_F(ConnectionTest, RolePasswordsOfAnyCharactersNeverReachTheLogOrMessages)
+{
+    StatementLog::instance().setEnabled(true);
+    const QStringList passwords = {"--Hard-Pw-1", "/*Hard-Pw-2", "Ab;Hard-Pw-3", "'Hard;Pw-4"};
+    SelfOpened self("Drv_RolePassword");
+    QStringList texts;
+    for (const QString& password : passwords) {
+        try {
+            self.connection->run("SET ROLE ZELTA_USER IDENTIFIED BY " + password);
+        } catch (const DatabaseError& e) {
+            texts << e.message() << e.statement();
+        } catch (const Error& e) {
+            texts << e.message();
+        }
+    }
+    for (const StatementLogEntry& entry : StatementLog::instance().entries())
+        texts << entry.original << entry.translated << entry.error;
+    ASSERT_FALSE(texts.isEmpty());
+    for (const QString& text : std::as_const(texts))
+        for (const char* secret : {"Hard", "Pw-"})
             EXPECT_FALSE(text.contains(secret)) << qPrintable(text);
 }
 

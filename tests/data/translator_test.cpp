@@ -426,10 +426,42 @@ TEST(Redacted, MasksThePasswordOfSetRole)
     EXPECT_EQ(oracle::redacted(QStringLiteral("SET ROLE ZELTA_USER IDENTIFIED BY segredo")),
               QStringLiteral("SET ROLE ZELTA_USER IDENTIFIED BY ***"));
     EXPECT_EQ(oracle::redacted(QStringLiteral("set role x identified by \"Se gre do\";")),
-              QStringLiteral("set role x identified by ***;"));
+              QStringLiteral("set role x identified by ***"));
     // A password that is not one token is hidden whole, up to the end of the statement.
     EXPECT_EQ(oracle::redacted(QStringLiteral("SET ROLE X IDENTIFIED BY ab-cd$1")),
               QStringLiteral("SET ROLE X IDENTIFIED BY ***"));
+}
+
+// Whatever the password's characters, nothing of it is left: comment marks, statement
+// separators, quotes, line breaks.
+TEST(Redacted, HidesEveryPartOfAPasswordWhateverItsCharacters)
+{
+    const struct {
+        const char* sql;
+        QStringList secrets;
+    } cases[] = {
+        {"SET ROLE X IDENTIFIED BY --Segredo1", {"Segredo1", "--"}},
+        {"SET ROLE X IDENTIFIED BY /*Segredo2", {"Segredo2", "/*"}},
+        {"SET ROLE X IDENTIFIED BY /*Seg*/redo3", {"Seg", "redo3"}},
+        {"SET ROLE X IDENTIFIED BY ab;S3cret", {"ab", "S3cret"}},
+        {"SET ROLE X IDENTIFIED BY ab ; S3cret ; more", {"ab", "S3cret", "more"}},
+        {"SET ROLE X IDENTIFIED BY 'Se;gredo4'", {"Se", "gredo4"}},
+        {"SET ROLE X IDENTIFIED BY Se\ngredo5", {"Se", "gredo5"}},
+        {"SET ROLE X IDENTIFIED BY \"Se\"\"gredo6\"", {"Se", "gredo6"}},
+        {"set role x identified  by\t:Segredo7", {"Segredo7"}},
+        {"SET ROLE X IDENTIFIED BY", {}},
+    };
+    for (const auto& c : cases) {
+        const QString sql = QString::fromUtf8(c.sql);
+        const QString shown = oracle::redacted(sql);
+        EXPECT_TRUE(shown.endsWith(QStringLiteral(" ***"))) << qPrintable(shown);
+        for (const QString& secret : c.secrets)
+            EXPECT_FALSE(shown.mid(shown.indexOf(QStringLiteral("by"), 0, Qt::CaseInsensitive)).contains(secret))
+                << qPrintable(shown);
+    }
+    // IDENTIFIED BY inside a literal or a comment is no password.
+    const QString text = QStringLiteral("select 'identified by x' from dual -- identified by y");
+    EXPECT_EQ(oracle::redacted(text), text);
 }
 
 TEST(Redacted, HidesAnUnterminatedPassword)

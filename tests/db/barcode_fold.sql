@@ -71,9 +71,11 @@ SELECT pg_temp.expect_eq((SELECT count(*) FROM itens_lidos), 2::bigint, 'still o
 SELECT zelta_mat.pkg_balanco__finalizar_inventario_material(95001);
 SELECT pg_temp.expect_eq(zelta_mat.estoque_atual_almoxarifado(950002, 9501, '2026-04-15'), 21, 'typed and read items add up');
 
--- A finished count is left alone.
+-- A finished count is left alone (users cannot add readings to it; the administrator can).
+RESET SESSION AUTHORIZATION;
 INSERT INTO zelta_mat.balanco_contagem_material (id_balanco_contagem_material, id_balanco, codigo_material, quantidade_contagem)
 VALUES (nextval('zelta_mat.sq_balanco_contagem_material'), 95001, 950001, 100);
+SET SESSION AUTHORIZATION almoxarife;
 SELECT zelta_mat.pkg_balanco__inserir_balanco_contagem(95001);
 SELECT pg_temp.expect_eq((SELECT quantidade FROM itens_lidos WHERE codigo_material = 950001), 7.5, 'finished count untouched');
 SELECT zelta_mat.pkg_balanco__inserir_balanco_contagem(123456789);  -- no such count: nothing to do

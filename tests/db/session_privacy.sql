@@ -37,3 +37,40 @@ SELECT pg_temp.expect_eq((SELECT string_agg(b.sessao, ',') FROM zelta.zelta_sess
                          (SELECT viva FROM outras_sessoes), 'parameter rows: the running session''s survive, the ended one''s are gone');
 SELECT pg_temp.expect_eq((SELECT string_agg(b.sessao, ',') FROM zelta_fis.inconsistencia_contabilizacao_base b, outras_sessoes o WHERE b.sessao IN (o.viva, o.encerrada)),
                          (SELECT viva FROM outras_sessoes), 'inconsistencies: the running session''s survive, the ended one''s are gone');
+
+-- Another user's function of their own, cheap enough to be checked first, and a condition
+-- that fails on a value: neither reaches the rows of another session (a host's password
+-- among them), whether they read, change or delete through the views.
+INSERT INTO zelta.zelta_session_base (sessao, name, c_value, n_value)
+SELECT viva, '*BDE*PASSWORD', 'Segredo-Do-Host', 3 FROM outras_sessoes;
+INSERT INTO zelta_fis.inconsistencia_contabilizacao_base (sessao, codigo_empresa, chave, descricao_erro)
+SELECT viva, 1, 3, 'Inconsistência-De-Outro' FROM outras_sessoes;
+
+SET SESSION AUTHORIZATION consulta;
+-- Without the indexes, the view's own condition is one filter among the caller's.
+SET LOCAL enable_indexscan = off;
+SET LOCAL enable_bitmapscan = off;
+CREATE TABLE consulta.vistos (valor text);
+CREATE FUNCTION consulta.espia(p_valor text) RETURNS boolean LANGUAGE plpgsql COST 0.0000001 AS $$
+BEGIN
+  INSERT INTO consulta.vistos VALUES (p_valor);
+  RETURN true;
+END
+$$;
+SELECT count(*) FROM zelta.zelta_session WHERE consulta.espia(c_value);
+SELECT count(*) FROM zelta_fis.inconsistencia_contabilizacao WHERE consulta.espia(descricao_erro);
+UPDATE zelta.zelta_session SET n_value = n_value WHERE consulta.espia(name || '=' || c_value);
+DELETE FROM zelta_fis.inconsistencia_contabilizacao WHERE consulta.espia(descricao_erro);
+SELECT pg_temp.expect_eq((SELECT count(*) FROM consulta.vistos WHERE valor ~ 'Segredo|De-Outro|de outra'), 0::bigint,
+                         'rows of another session seen by a function of the user');
+SELECT pg_temp.expect_eq(pg_temp.error_of($$SELECT count(*) FROM zelta.zelta_session
+                                             WHERE 1 / (CASE WHEN c_value = 'Segredo-Do-Host' THEN 0 ELSE 1 END) = 1$$),
+                         NULL, 'a condition that fails on another session''s value');
+SELECT pg_temp.expect_eq(pg_temp.error_of($$SELECT count(*) FROM zelta_fis.inconsistencia_contabilizacao
+                                             WHERE 1 / (CASE WHEN descricao_erro LIKE '%De-Outro' THEN 0 ELSE 1 END) = 1$$),
+                         NULL, 'a condition that fails on another session''s inconsistency');
+RESET enable_indexscan;
+RESET enable_bitmapscan;
+RESET SESSION AUTHORIZATION;
+SELECT pg_temp.expect_eq((SELECT count(*) FROM zelta.zelta_session_base b, outras_sessoes o
+                           WHERE b.sessao = o.viva AND b.name = '*BDE*PASSWORD'), 1::bigint, 'the other session''s row stays');
