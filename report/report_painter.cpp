@@ -21,6 +21,27 @@ Qt::Alignment horizontal(Qt::Alignment alignment)
     return h ? h : Qt::AlignLeft;
 }
 
+// The part of a one-line text that fits the width, as the box's edge cuts it: the beginning of
+// a text aligned left or centred, the end of one aligned right. Only what shows is printed,
+// so a reader of the file finds no hidden rest.
+QString cutToWidth(const QString& text, const QFont& font, double width, Qt::Alignment alignment)
+{
+    if (metrics::textWidth(font, text) <= width)
+        return text;
+    const bool keepEnd = horizontal(alignment) & Qt::AlignRight;
+    auto part = [&](qsizetype length) { return keepEnd ? text.right(length) : text.left(length); };
+    qsizetype fits = 0;
+    qsizetype tooLong = text.size();
+    while (tooLong - fits > 1) {
+        const qsizetype middle = (fits + tooLong) / 2;
+        if (metrics::textWidth(font, part(middle)) <= width)
+            fits = middle;
+        else
+            tooLong = middle;
+    }
+    return part(fits);
+}
+
 } // namespace
 
 ReportPainter::ReportPainter(const Report& report, const PageModel& model, const QDateTime& printedAt)
@@ -139,16 +160,19 @@ void ReportPainter::paintElement(QPainter& painter, const ReportElement& element
         return;
     }
 
-    const QString text = textOf(element, placed.row, page);
+    QString text = textOf(element, placed.row, page);
     if (text.isEmpty())
         return;
+    const QFont font = elementFont(element);
     const QRectF box = elementBox(element, text, placed).translated(bandOrigin);
-    painter.setFont(elementFont(element));
-    painter.setPen(element.color);
+    const bool memo = element.kind() == Kind::Memo;
     // A single line is cut at the box's edge; a memo wraps at word boundaries.
-    const int flags = horizontal(element.alignment) | Qt::AlignTop
-                      | (element.kind() == Kind::Memo ? Qt::TextWordWrap : Qt::TextSingleLine);
-    painter.drawText(toDevice(box), flags, text);
+    if (!memo && !element.autoSize)
+        text = cutToWidth(text, font, box.width(), element.alignment);
+    painter.setFont(font);
+    painter.setPen(element.color);
+    const int flags = horizontal(element.alignment) | Qt::AlignTop | (memo ? Qt::TextWordWrap : Qt::TextSingleLine);
+    painter.drawText(toDevice(box), flags | Qt::TextDontClip, text);
 }
 
 } // namespace balanco::report

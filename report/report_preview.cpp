@@ -13,6 +13,8 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -60,6 +62,9 @@ ReportPreview::ReportPreview(Report& report, QWidget* parent)
     layout->setSpacing(0);
     layout->addWidget(toolBar);
     layout->addWidget(m_preview, 1);
+    // The size of the screen also where the window system does not maximise.
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        resize(screen->availableGeometry().size());
     setWindowState(Qt::WindowMaximized);
     // Saving as PDF is what Enter does.
     B_SalvarPdf->setDefault(true);
@@ -79,6 +84,13 @@ void ReportPreview::createToolBar()
         connect(a, &QAction::triggered, this, guarded(slot));
         return a;
     };
+    B_SalvarPdf = new QPushButton(QStringLiteral("&Salvar PDF..."), toolBar);
+    B_SalvarPdf->setObjectName(QStringLiteral("B_SalvarPdf"));
+    connect(B_SalvarPdf, &QPushButton::clicked, this, guarded(this, &ReportPreview::savePdf));
+    toolBar->addWidget(B_SalvarPdf);
+    printAction = action("Imprimir", QStringLiteral("Imprimir..."), QKeySequence(Qt::CTRL | Qt::Key_P),
+                         [this] { print(); });
+    toolBar->addSeparator();
     firstPageAction = action("PrimeiraPagina", QStringLiteral("|< Primeira"), QKeySequence(Qt::CTRL | Qt::Key_Home),
                              [this] { m_preview->setCurrentPage(1); });
     previousPageAction = action("PaginaAnterior", QStringLiteral("< Anterior"), QKeySequence(Qt::Key_PageUp),
@@ -99,14 +111,7 @@ void ReportPreview::createToolBar()
     fitPageAction = action("PaginaInteira", QStringLiteral("Página inteira"), QKeySequence(Qt::CTRL | Qt::Key_0),
                            [this] { m_preview->fitInView(); });
     toolBar->addSeparator();
-    printAction = action("Imprimir", QStringLiteral("Imprimir..."), QKeySequence(Qt::CTRL | Qt::Key_P),
-                         [this] { print(); });
-    toolBar->addSeparator();
 
-    B_SalvarPdf = new QPushButton(QStringLiteral("&Salvar PDF..."), toolBar);
-    B_SalvarPdf->setObjectName(QStringLiteral("B_SalvarPdf"));
-    connect(B_SalvarPdf, &QPushButton::clicked, this, guarded(this, &ReportPreview::savePdf));
-    toolBar->addWidget(B_SalvarPdf);
     B_Fechar = new QPushButton(QStringLiteral("&Fechar"), toolBar);
     B_Fechar->setObjectName(QStringLiteral("B_Fechar"));
     B_Fechar->setAutoDefault(false);
