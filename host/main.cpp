@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QTimer>
 #include <QWidget>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -21,7 +23,25 @@ struct Options {
     QString screenshot;  // PNG file of the count list, then exit
     QString modulePath;
     QString conninfo;    // empty: the standard libpq environment
+    QString printCount;  // number of the count to write as PDF, then exit
+    QString pdf;         // the PDF file of --print-count
 };
+
+// Exit statuses of --print-count.
+constexpr int PrintWritten = 0;
+constexpr int PrintFailed = 1;
+constexpr int PrintNothing = 2;  // the count has no items: no file
+
+const char* const PrintCountOption = "--print-count";
+
+bool printsCount(int argc, char* argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], PrintCountOption) == 0 || QByteArray(argv[i]).startsWith("--print-count="))
+            return true;
+    }
+    return false;
+}
 
 Options parseOptions(const QApplication& app)
 {
@@ -40,8 +60,17 @@ Options parseOptions(const QApplication& app)
     const QCommandLineOption conninfo(QStringLiteral("conninfo"),
         QStringLiteral("Conexão libpq (por exemplo \"service=balanco\"); sem ela, o ambiente padrão do libpq."),
         QStringLiteral("conninfo"));
-    parser.addOptions({language, company, modal, modeless, screenshot, module, conninfo});
+    const QCommandLineOption printCount(QStringLiteral("print-count"),
+        QStringLiteral("Grava a impressão da contagem NUMBER da empresa em PDF (--pdf), sem mostrar nada, e termina."),
+        QStringLiteral("NUMBER"));
+    const QCommandLineOption pdf(QStringLiteral("pdf"), QStringLiteral("Arquivo PDF de --print-count."),
+                                 QStringLiteral("FILE"));
+    parser.addOptions({language, company, modal, modeless, screenshot, module, conninfo, printCount, pdf});
     parser.process(app);
+    if (parser.isSet(printCount) != parser.isSet(pdf)) {
+        std::fprintf(stderr, "%s\n", qPrintable(QStringLiteral("--print-count e --pdf são usados juntos.")));
+        std::exit(PrintFailed);
+    }
 
     Options options;
     options.language = parser.value(language).toInt();
@@ -52,6 +81,8 @@ Options parseOptions(const QApplication& app)
         options.open = QStringLiteral("modeless");
     options.screenshot = parser.value(screenshot);
     options.conninfo = parser.value(conninfo);
+    options.printCount = parser.value(printCount);
+    options.pdf = parser.value(pdf);
     options.modulePath = parser.isSet(module) ? parser.value(module) : ModuleLoader::defaultPath();
     return options;
 }
@@ -108,10 +139,41 @@ int takeScreenshot(HostWindow& window, ModuleLoader& module, const QString& file
     return status;
 }
 
+// Writes the printout of a count into the PDF file and says what happened, on the terminal.
+int printCount(ModuleLoader& module, const Options& options)
+{
+    bool isNumber = false;
+    const double number = options.printCount.toDouble(&isNumber);
+    if (!isNumber) {
+        std::fprintf(stderr, "%s\n", qPrintable(QStringLiteral("Número de contagem inválido: %1").arg(options.printCount)));
+        return PrintFailed;
+    }
+    int pages = 0;
+    try {
+        pages = module.printCountToPdf(number, options.pdf);
+    } catch (const std::exception& error) {
+        // Told here, while the library that threw it is still loaded.
+        std::fprintf(stderr, "%s\n", error.what());
+        return PrintFailed;
+    }
+    if (pages == 0) {
+        std::fprintf(stderr, "%s\n",
+                     qPrintable(QStringLiteral("A contagem %1 não tem itens: nenhum arquivo foi gravado.").arg(options.printCount)));
+        return PrintNothing;
+    }
+    std::printf("%s\n", qPrintable(QStringLiteral("Contagem %1 gravada em %2 (%3 página(s)).")
+                                       .arg(options.printCount, options.pdf)
+                                       .arg(pages)));
+    return PrintWritten;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
+    // Printing to a file shows nothing, also where there is no display.
+    if (printsCount(argc, argv) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zelta ERP"));
     const Options options = parseOptions(app);
@@ -130,6 +192,12 @@ int main(int argc, char* argv[])
         module.load(options.modulePath);
         module.dbSync(session.handle());
 
+        if (!options.printCount.isEmpty()) {
+            const int status = printCount(module, options);
+            module.unload();
+            return status;
+        }
+
         HostWindow window(module);
         if (!options.screenshot.isEmpty())
             return takeScreenshot(window, module, options.screenshot);
@@ -141,6 +209,10 @@ int main(int argc, char* argv[])
         module.unload();
         return status;
     } catch (const std::exception& error) {
+        if (!options.printCount.isEmpty()) {
+            std::fprintf(stderr, "%s\n", error.what());
+            return PrintFailed;
+        }
         QMessageBox::critical(nullptr, QApplication::applicationName(), QString::fromUtf8(error.what()));
         return 1;
     }

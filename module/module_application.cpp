@@ -2,6 +2,7 @@
 
 #include "data/connection.h"
 #include "inventory/count_list/count_list.h"
+#include "inventory/count_printout/count_printout.h"
 #include "lookup/lookup_dialogs.h"
 #include "session/data_module.h"
 #include "session/error_dialog.h"
@@ -163,6 +164,11 @@ void ModuleApplication::ex_contagem_balanco(bool modal)
         throw;
     }
     destroyList();
+}
+
+int ModuleApplication::ex_imprime_contagem_pdf(double numeroContagem, const QString& arquivoPdf)
+{
+    return inventory::printCountToPdf(numeroContagem, arquivoPdf);
 }
 
 void ModuleApplication::LibExit()

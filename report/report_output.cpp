@@ -7,6 +7,7 @@
 #include "ui/dialogs.h"
 #include "ui/system.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
@@ -77,11 +78,14 @@ int writePdf(Report& report, const QString& fileName)
     const PageModel model = layOut(report);
     if (model.pageCount() == 0)
         return 0;
+    const QString failure =
+        QStringLiteral("Não foi possível gravar o arquivo \"%1\".").arg(QFileInfo(fileName).absoluteFilePath());
+    if (QFile file(fileName); !file.open(QIODevice::WriteOnly))
+        throw Error(failure);
     QPdfWriter writer(fileName);
     writer.setTitle(report.documentTitle());
     writer.setCreator(QStringLiteral("Zelta - Sistemas Corporativos"));
-    paintPages(report, model, writer,
-               QStringLiteral("Não foi possível gravar o arquivo \"%1\".").arg(QFileInfo(fileName).absoluteFilePath()));
+    paintPages(report, model, writer, failure);
     return model.pageCount();
 }
 
