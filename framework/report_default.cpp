@@ -31,6 +31,7 @@ TF_Relatorio_Default::TF_Relatorio_Default(QObject* parent) : Report(parent)
     QRLabel4 = QRBand4->addLabel(QStringLiteral("QRLabel4"), ProductLine, px(2), px(8));
     QRLabel5 = QRBand4->addLabel(QStringLiteral("QRLabel5"), QStringLiteral("Emissão:"), px(425), px(8));
     QRSysData1 = QRBand4->add(ReportElement::Kind::PrintDateTime, QStringLiteral("QRSysData1"), px(484), px(8), px(120));
+    QRSysData1->autoSize = true;  // the date and time are printed whole
     QRLabel6 = QRBand4->addLabel(QStringLiteral("QRLabel6"), QStringLiteral("Página:"), px(632), px(8));
     QRSysData2 = QRBand4->add(ReportElement::Kind::PageNumber, QStringLiteral("QRSysData2"), px(688), px(8), px(30));
     QRSysData2->alignment = Qt::AlignRight;

@@ -183,4 +183,32 @@ TEST_F(CountPrintoutTest, WithoutAScreenTheCountOfTheCompanyIsWrittenToPdf)
     EXPECT_FALSE(QFile::exists(pdf("outra.pdf")));
 }
 
+TEST_F(CountPrintoutTest, TheCountListPrintsItsGridAsALandscapeListing)
+{
+    dialogs.answerText(pdf("lista.pdf"));
+    onModal([&](QWidget* screen) {
+        auto* preview = qobject_cast<ReportPreview*>(screen);
+        ASSERT_TRUE(preview);
+        EXPECT_TRUE(preview->windowTitle().endsWith(QStringLiteral("Listagem Balanço de Materiais")));
+        preview->B_SalvarPdf->click();
+        preview->B_Fechar->click();
+    });
+    EXPECT_TRUE(list->B_Print->isEnabled());
+    list->B_Print->click();
+    ASSERT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    balanco::test::pdfFirstPageToPng(pdf("lista.pdf"), QStringLiteral("/tmp/shots/count_list_listing"));
+
+    // The seven columns are 835 pixels wide with their gaps: the page turns. Bold titles
+    // wider than their grid columns are cut there.
+    const QString text = balanco::test::pdfText(pdf("lista.pdf"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("Nº Contage +Data +Almoxarif +Nome +Situação +Usuário +Estoqu\\n"))
+                    .match(text)
+                    .hasMatch())
+        << text.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("\\n +4 +31/10/2026 +1 +ALMOXARIFADO CENTRAL +Iniciado +José Carlos"
+                                                  " Almeida +Sim"))
+                    .match(text)
+                    .hasMatch());
+}
+
 } // namespace
