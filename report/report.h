@@ -70,7 +70,9 @@ public:
     QString fieldName;      // data texts, memos and sums
     // A dataset other than the report's, read at its current row (a heading's fields).
     QPointer<Query> dataSource;
-    QString displayFormat;  // numbers: ",0.000"; empty: the field's own format
+    // Numbers: ",0.000", dates "dd/mm/yyyy"; empty: the field's own (the date and time of
+    // printing: date and time in the module's format).
+    QString displayFormat;
     Qt::Alignment alignment = Qt::AlignLeft;
     // The box is as wide as its text (its left stays, unless it is aligned to the band).
     bool autoSize = false;

@@ -112,7 +112,7 @@ QString ReportPainter::textOf(const ReportElement& element, int row, int page) c
     case Kind::Memo:
         return rowText(element, row);
     case Kind::PrintDateTime:
-        return DisplayFormat::formatDateTime(m_printedAt);
+        return DisplayFormat::formatDateTime(m_printedAt, element.displayFormat);
     case Kind::PageNumber:
         return QString::number(page + 1);
     case Kind::Sum:
