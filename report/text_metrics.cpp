@@ -35,6 +35,11 @@ double lineHeight(const QFont& font)
     return QFontMetricsF(font, measuringDevice()).height() * kMmPerDot;
 }
 
+double ascent(const QFont& font)
+{
+    return QFontMetricsF(font, measuringDevice()).ascent() * kMmPerDot;
+}
+
 double wrappedHeight(const QFont& font, const QString& text, double width)
 {
     const QFontMetricsF fontMetrics(font, measuringDevice());

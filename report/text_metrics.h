@@ -9,6 +9,8 @@ namespace balanco::report::metrics {
 
 double textWidth(const QFont& font, const QString& text);
 double lineHeight(const QFont& font);
+// From the top of a line to its baseline.
+double ascent(const QFont& font);
 // The height of the text wrapped at word boundaries into that width.
 double wrappedHeight(const QFont& font, const QString& text, double width);
 
