@@ -5,7 +5,10 @@
 #include "data/update_sql.h"
 #include "framework/clause_markers.h"
 #include "framework/filter_builder.h"
+
+#include "framework/listing.h"
 #include "framework/permissions.h"
+#include "report/report_preview.h"
 #include "ui/datagrid.h"
 #include "ui/enterkeyrule.h"
 #include "ui/guard.h"
@@ -198,9 +201,21 @@ void TF_EntryGrid2::runFilterBuilder(const QString& extraCondition, bool hidden)
 
 void TF_EntryGrid2::B_PrintClick()
 {
-    if (!Grid && !cxGridTV && !cxGridBandTV)
-        return;
-    // The grid is printed by the listing report, which this library does not hold yet.
+    const QString title = QStringLiteral("Listagem ") + windowTitle();
+    if (Grid) {
+        TF_Listagem listing(this);
+        listing.CriaRelatorio(Grid);
+        listing.QRLabel1->text = title;
+        report::ReportPreview::preview(listing, this);
+    } else if (cxGridTV || cxGridBandTV) {
+        TF_Listagem5 listing(this);
+        if (cxGridTV)
+            listing.CriaRelatorioTableView(cxGridTV);
+        else
+            listing.CriaRelatorioBandedView(cxGridBandTV);
+        listing.QRLabel1->text = title;
+        report::ReportPreview::preview(listing, this);
+    }
 }
 
 void TF_EntryGrid2::B_SairClick()

@@ -29,7 +29,25 @@ struct Options {
     QString conninfo;    // empty: the standard libpq environment
     QHostAddress vncAddress = QHostAddress(QHostAddress::LocalHost);
     quint16 vncPort = 5900;  // the first port tried on the vnc platform
+    QString printCount;  // number of the count to write as PDF, then exit
+    QString pdf;         // the PDF file of --print-count
 };
+
+// Exit statuses of --print-count.
+constexpr int PrintWritten = 0;
+constexpr int PrintFailed = 1;
+constexpr int PrintNothing = 2;  // the count has no items: no file
+
+const char* const PrintCountOption = "--print-count";
+
+bool printsCount(int argc, char* argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], PrintCountOption) == 0 || QByteArray(argv[i]).startsWith("--print-count="))
+            return true;
+    }
+    return false;
+}
 
 QHostAddress addressOf(const QString& text)
 {
@@ -70,8 +88,19 @@ Options parseOptions(const QApplication& app)
     const QCommandLineOption vncAddress(QStringLiteral("vnc-address"),
         QStringLiteral("Na plataforma vnc: endereço em que escuta (padrão 127.0.0.1; o VNC não tem senha)."),
         QStringLiteral("address"), QStringLiteral("127.0.0.1"));
-    parser.addOptions({language, company, modal, modeless, screenshot, pictures, module, conninfo, vncPort, vncAddress});
+
+    const QCommandLineOption printCount(QStringLiteral("print-count"),
+        QStringLiteral("Grava a impressão da contagem NUMBER da empresa em PDF (--pdf), sem mostrar nada, e termina."),
+        QStringLiteral("NUMBER"));
+    const QCommandLineOption pdf(QStringLiteral("pdf"), QStringLiteral("Arquivo PDF de --print-count."),
+                                 QStringLiteral("FILE"));
+    parser.addOptions({language, company, modal, modeless, screenshot, pictures, module, conninfo, vncPort, vncAddress,
+                       printCount, pdf});
     parser.process(app);
+    if (parser.isSet(printCount) != parser.isSet(pdf)) {
+        std::fprintf(stderr, "%s\n", qPrintable(QStringLiteral("--print-count e --pdf são usados juntos.")));
+        std::exit(PrintFailed);
+    }
 
     Options options;
     options.language = parser.value(language).toInt();
@@ -83,6 +112,8 @@ Options parseOptions(const QApplication& app)
     options.screenshot = parser.value(screenshot);
     options.pictures = parser.value(pictures);
     options.conninfo = parser.value(conninfo);
+    options.printCount = parser.value(printCount);
+    options.pdf = parser.value(pdf);
     options.modulePath = parser.isSet(module) ? parser.value(module) : ModuleLoader::defaultPath();
     bool portIsNumber = false;
     const uint port = parser.value(vncPort).toUInt(&portIsNumber);
@@ -113,6 +144,34 @@ int takeScreenshot(HostWindow& window, ModuleLoader& module, const QString& file
     QApplication::exec();
     module.unload();
     return status;
+}
+
+// Writes the printout of a count into the PDF file and says what happened, on the terminal.
+int printCount(ModuleLoader& module, const Options& options)
+{
+    bool isNumber = false;
+    const double number = options.printCount.toDouble(&isNumber);
+    if (!isNumber) {
+        std::fprintf(stderr, "%s\n", qPrintable(QStringLiteral("Número de contagem inválido: %1").arg(options.printCount)));
+        return PrintFailed;
+    }
+    int pages = 0;
+    try {
+        pages = module.printCountToPdf(number, options.pdf);
+    } catch (const std::exception& error) {
+        // Told here, while the library that threw it is still loaded.
+        std::fprintf(stderr, "%s\n", error.what());
+        return PrintFailed;
+    }
+    if (pages == 0) {
+        std::fprintf(stderr, "%s\n",
+                     qPrintable(QStringLiteral("A contagem %1 não tem itens: nenhum arquivo foi gravado.").arg(options.printCount)));
+        return PrintNothing;
+    }
+    std::printf("%s\n", qPrintable(QStringLiteral("Contagem %1 gravada em %2 (%3 página(s)).")
+                                       .arg(options.printCount, options.pdf)
+                                       .arg(pages)));
+    return PrintWritten;
 }
 
 bool runsWithoutScreen()
@@ -147,6 +206,9 @@ void announceVnc(const VncListener& vnc)
 
 int main(int argc, char* argv[])
 {
+    // Printing to a file shows nothing, also where there is no display.
+    if (printsCount(argc, argv) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zelta ERP"));
     const Options options = parseOptions(app);
@@ -171,6 +233,12 @@ int main(int argc, char* argv[])
         module.load(options.modulePath);
         module.dbSync(session.handle());
 
+        if (!options.printCount.isEmpty()) {
+            const int status = printCount(module, options);
+            module.unload();
+            return status;
+        }
+
         HostWindow window(module);
         if (!options.screenshot.isEmpty())
             return takeScreenshot(window, module, options.screenshot);
@@ -193,6 +261,8 @@ int main(int argc, char* argv[])
         return status;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());
+        if (!options.printCount.isEmpty())
+            return PrintFailed;
         // Without a screen nobody would see the box, nor answer it.
         if (!runsWithoutScreen())
             QMessageBox::critical(nullptr, QApplication::applicationName(), QString::fromUtf8(error.what()));

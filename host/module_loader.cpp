@@ -37,6 +37,7 @@ void ModuleLoader::load(const QString& path)
     m_dbSync = reinterpret_cast<DBSyncEntry>(entry("DBSync"));
     m_open = reinterpret_cast<OpenEntry>(entry("ex_contagem_balanco"));
     m_exit = reinterpret_cast<ExitEntry>(entry("LibExit"));
+    m_print = reinterpret_cast<PrintEntry>(entry("ex_imprime_contagem_pdf"));
 }
 
 void ModuleLoader::dbSync(void* pgconn)
@@ -49,6 +50,11 @@ void ModuleLoader::openCountList(bool modal)
     m_open(nullptr, modal ? 1 : 0);
 }
 
+int ModuleLoader::printCountToPdf(double countNumber, const QString& pdfFile)
+{
+    return m_print(countNumber, pdfFile.toUtf8().constData());
+}
+
 void ModuleLoader::unload()
 {
     if (!m_handle)
@@ -59,6 +65,7 @@ void ModuleLoader::unload()
     m_dbSync = nullptr;
     m_open = nullptr;
     m_exit = nullptr;
+    m_print = nullptr;
     exitEntry();
     dlclose(handle);
 }

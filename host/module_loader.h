@@ -1,5 +1,5 @@
 #pragma once
-// Loads the module library and calls its three exported entries.
+// Loads the module library and calls its exported entries.
 
 #include <QString>
 
@@ -18,6 +18,9 @@ public:
     // The entries let the module's exceptions through; callers catch std::exception.
     void dbSync(void* pgconn);
     void openCountList(bool modal);
+    // Writes the printout of a count of the session's company into a PDF file; the number of
+    // pages, 0 for a count without items (no file written).
+    int printCountToPdf(double countNumber, const QString& pdfFile);
     // Calls LibExit and unloads; safe to call twice.
     void unload();
 
@@ -27,9 +30,11 @@ private:
     using DBSyncEntry = void (*)(void*, void*, void*);
     using OpenEntry = void (*)(void*, unsigned char);
     using ExitEntry = void (*)();
+    using PrintEntry = int (*)(double, const char*);
 
     void* m_handle = nullptr;
     DBSyncEntry m_dbSync = nullptr;
     OpenEntry m_open = nullptr;
     ExitEntry m_exit = nullptr;
+    PrintEntry m_print = nullptr;
 };

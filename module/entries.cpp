@@ -3,6 +3,8 @@
 
 #include "module/module_application.h"
 
+#include <QString>
+
 #define BALANCO_ENTRY extern "C" __attribute__((visibility("default")))
 
 using balanco::ModuleApplication;
@@ -31,6 +33,13 @@ BALANCO_ENTRY void DBSync(void* /*unused*/, void* databaseHandle, void* /*unused
 BALANCO_ENTRY void ex_contagem_balanco(void* /*unused*/, unsigned char modal)
 {
     ModuleApplication::instance()->ex_contagem_balanco(modal != 0);
+}
+
+// Writes the printout of the count of that number into a PDF file (path in UTF-8), showing
+// nothing; returns the number of pages, 0 for a count without items (no file is written).
+BALANCO_ENTRY int ex_imprime_contagem_pdf(double numeroContagem, const char* arquivoPdf)
+{
+    return ModuleApplication::instance()->ex_imprime_contagem_pdf(numeroContagem, QString::fromUtf8(arquivoPdf));
 }
 
 BALANCO_ENTRY void LibExit()

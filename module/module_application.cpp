@@ -3,6 +3,8 @@
 #include "data/connection.h"
 #include "inventory/count_list/count_list.h"
 #include "lookup/filtro_global.h"
+
+#include "inventory/count_printout/count_printout.h"
 #include "lookup/lookup_dialogs.h"
 #include "session/data_module.h"
 #include "session/error_dialog.h"
@@ -165,6 +167,11 @@ void ModuleApplication::ex_contagem_balanco(bool modal)
         throw;
     }
     destroyList();
+}
+
+int ModuleApplication::ex_imprime_contagem_pdf(double numeroContagem, const QString& arquivoPdf)
+{
+    return inventory::printCountToPdf(numeroContagem, arquivoPdf);
 }
 
 void ModuleApplication::LibExit()

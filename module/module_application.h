@@ -1,6 +1,6 @@
 #pragma once
 // The module's application object: it owns the shared screens and the data module from the
-// moment the host loads the library until it unloads it, and carries out the three entries.
+// moment the host loads the library until it unloads it, and carries out its entries.
 
 #include <QObject>
 #include <QPointer>
@@ -23,6 +23,9 @@ public:
     void DBSync(void* databaseHandle);
     // Opens a new count list, modally (returns when it closes) or not.
     void ex_contagem_balanco(bool modal);
+    // Writes the printout of the current company's count of that number into a PDF file,
+    // showing nothing; the number of pages, 0 for a count without items (no file written).
+    int ex_imprime_contagem_pdf(double numeroContagem, const QString& arquivoPdf);
     // Releases the shared objects before the host unloads the library.
     void LibExit();
 

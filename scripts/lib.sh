@@ -17,6 +17,7 @@ DEBIAN_PACKAGES=(
   libsqlite3-dev libshp-dev
   libgtest-dev libgmock-dev libbenchmark-dev libvncserver-dev
   fonts-dejavu-core fonts-dejavu-extra
+  fonts-liberation poppler-utils locales
 )
 
 say() { printf '==> %s\n' "$*" >&2; }
@@ -33,6 +34,15 @@ ensure_packages() {
   [ "$(id -u)" -eq 0 ] || sudo=(sudo)
   "${sudo[@]}" apt-get update -q >&2
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}" >&2
+}
+
+# The Brazilian regional settings, which the printouts are checked under.
+ensure_locales() {
+  locale -a 2>/dev/null | grep -qix 'pt_BR.utf-\?8' && return 0
+  say "generating the pt_BR.UTF-8 locale"
+  local sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  "${sudo[@]}" localedef -i pt_BR -c -f UTF-8 -A /usr/share/locale/locale.alias pt_BR.UTF-8 >&2
 }
 
 # Configures once, then builds incrementally.

@@ -78,6 +78,10 @@ public:
             chosen = QFileDialog::getOpenFileName(activeParent(), request.title, request.initialText,
                                                   request.filter);
             break;
+        case DialogRequest::Kind::SaveFile:
+            chosen = QFileDialog::getSaveFileName(activeParent(), request.title, request.initialText,
+                                                  request.filter);
+            break;
         case DialogRequest::Kind::ChooseFolder:
             chosen = QFileDialog::getExistingDirectory(activeParent(), request.title, request.initialText);
             break;
@@ -163,6 +167,16 @@ QString Dialogs::openFile(const QString& title, const QString& folder, const QSt
     request.kind = DialogRequest::Kind::OpenFile;
     request.title = title;
     request.initialText = folder;
+    request.filter = filter;
+    return currentResponder()->text(request).value_or(QString());
+}
+
+QString Dialogs::saveFile(const QString& title, const QString& path, const QString& filter)
+{
+    DialogRequest request;
+    request.kind = DialogRequest::Kind::SaveFile;
+    request.title = title;
+    request.initialText = path;
     request.filter = filter;
     return currentResponder()->text(request).value_or(QString());
 }

@@ -26,6 +26,8 @@ public:
                                         const QString& initialText = {});
     // A file to open, or an empty text when the user cancels. `filter` as in "Textos (*.txt)".
     static QString openFile(const QString& title, const QString& folder = {}, const QString& filter = {});
+    // A file to write, starting at `path`, or an empty text when the user cancels.
+    static QString saveFile(const QString& title, const QString& path = {}, const QString& filter = {});
     // A folder, or an empty text when the user cancels.
     static QString chooseFolder(const QString& title, const QString& folder = {});
     // Shows a screen modally and returns when it is closed, with the dialog's result
@@ -38,7 +40,7 @@ public:
 
 // What a dialog was asked for, as a responder receives it.
 struct DialogRequest {
-    enum class Kind { Message, Input, OpenFile, ChooseFolder, Modal };
+    enum class Kind { Message, Input, OpenFile, SaveFile, ChooseFolder, Modal };
 
     Kind kind = Kind::Message;
     QString text;          // message or prompt; the screen's name for a modal showing
@@ -54,7 +56,7 @@ class DialogResponder {
 public:
     virtual ~DialogResponder() = default;
     virtual Dialogs::Answer message(const DialogRequest& request) = 0;
-    // Input box, open-file and choose-folder dialogs: the text chosen, nothing on cancel.
+    // Input box, open-file, save-file and choose-folder dialogs: the text chosen, nothing on cancel.
     virtual std::optional<QString> text(const DialogRequest& request) = 0;
     virtual int showModal(const DialogRequest& request) = 0;
 

@@ -27,6 +27,7 @@ QString kindName(DialogRequest::Kind kind)
     case DialogRequest::Kind::Message: return QStringLiteral("message box");
     case DialogRequest::Kind::Input: return QStringLiteral("input box");
     case DialogRequest::Kind::OpenFile: return QStringLiteral("open-file dialog");
+    case DialogRequest::Kind::SaveFile: return QStringLiteral("save-file dialog");
     case DialogRequest::Kind::ChooseFolder: return QStringLiteral("choose-folder dialog");
     case DialogRequest::Kind::Modal: return QStringLiteral("modal screen");
     }

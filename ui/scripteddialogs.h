@@ -31,9 +31,9 @@ public:
 
     // The next message box answers with this button.
     void answer(Dialogs::Answer answer);
-    // The next input box, open-file or choose-folder dialog chooses this text.
+    // The next input box, open-file, save-file or choose-folder dialog chooses this text.
     void answerText(const QString& text);
-    // The next input box, open-file or choose-folder dialog is cancelled.
+    // The next input box, open-file, save-file or choose-folder dialog is cancelled.
     void cancelText();
     // The next screen shown modally runs this hook once it is visible, inside its own event
     // loop. The hook closes the screen, or makes it close itself (a click on its exit

@@ -8,9 +8,11 @@
 #include "inventory/count_detail/item_posting_rules.h"
 #include "inventory/count_item/count_item.h"
 #include "inventory/count_list/count_list.h"
+#include "inventory/count_printout/count_printout.h"
 #include "inventory/message_titles.h"
 #include "inventory/station/counting_station.h"
 #include "lookup/lookup_dialogs.h"
+#include "report/report_preview.h"
 #include "session/helpers.h"
 #include "ui/datagrid.h"
 #include "ui/datasource.h"
@@ -529,8 +531,17 @@ void TF_Contagem_Balanco_Detalhe::B_GravaClick()
     TF_DetailGrid2::B_GravaClick();
 }
 
-// The printout, the collector exchange and the counting station are screens of their own.
-void TF_Contagem_Balanco_Detalhe::B_PrintClick() {}
+void TF_Contagem_Balanco_Detalhe::B_PrintClick()
+{
+    TF_Imprime_Contagem_Balanco printout(&count(), Q_Item_Balanco, this);
+    printout.QRLabel1->text =
+        TF_Imprime_Contagem_Balanco::titleOf(countField(QStringLiteral("NUMERO_CONTAGEM"))->asString());
+    // A count without items has nothing to print, and nothing is said.
+    if (Q_Item_Balanco->recordCount() > 0)
+        report::ReportPreview::preview(printout, this);
+}
+
+// The collector exchange and the counting station are screens of their own.
 void TF_Contagem_Balanco_Detalhe::B_ExportarClick() {}
 void TF_Contagem_Balanco_Detalhe::B_ImportarClick() {}
 

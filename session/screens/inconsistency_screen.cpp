@@ -3,7 +3,9 @@
 #include "data/query.h"
 #include "framework/pictures.h"
 #include "session/error_dialog.h"
+#include "report/report_output.h"
 #include "session/helpers.h"
+#include "session/screens/inconsistency_report.h"
 #include "ui/datagrid.h"
 #include "ui/datasource.h"
 #include "ui/displayformat.h"
@@ -68,6 +70,8 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     DS_Inconsistencia = new DataSource(QStringLiteral("DS_Inconsistencia"), this);
     DS_Inconsistencia->setDataSet(Q_Inconsistencia);
     createGrid();
+    Relatorio = new InconsistencyReport(Q_Inconsistencia, this);
+    Relatorio->beforePrint = [this] { RelatorioBeforePrint(); };
 
     FormCreate();
     Q_Inconsistencia->open();
@@ -109,8 +113,15 @@ void TF_ProcessarContabilizacaoInconsistencia::FormCreate()
 
 void TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick()
 {
-    // The printed list needs the banded report engine, which the module does not have yet:
-    // until it does, the button prints nothing and changes nothing.
+    // This screen never previews: the list goes to the printer (where there is none, the
+    // user is told so and the screen stays as it was).
+    report::printOnDefaultPrinter(*Relatorio);
+}
+
+void TF_ProcessarContabilizacaoInconsistencia::RelatorioBeforePrint()
+{
+    Relatorio->pplbEmpresa->text = sEmpresaContabil;
+    Relatorio->pplbPeriodo->text = sPeriodoContabil;
 }
 
 void balanco::registerInconsistencyScreen()

@@ -8,6 +8,7 @@
 namespace balanco {
 class DataGrid;
 class DataSource;
+class InconsistencyReport;
 class GridColumn;
 class GridFooter;
 class Query;
@@ -29,12 +30,18 @@ public:
     balanco::DataGrid* cxGrid1;
     balanco::GridFooter* cxGrid1Footer;  // "Total:" with the number of rows
 
+    // The printed list, over the same query.
+    balanco::InconsistencyReport* Relatorio;
+
     // The report's header: the company's name in capitals and the day as "from a to".
     QString sEmpresaContabil;
     QString sPeriodoContabil;
 
 public slots:
+    // Sends the report to the default printer.
     void B_ImprimeClick();
+    // Fills the report's company and period before it prints.
+    void RelatorioBeforePrint();
 
 private:
     void FormCreate();

@@ -5,9 +5,11 @@
 
 #include "data/errors.h"
 #include "data/query.h"
+#include "report/report_output.h"
 #include "session/error_dialog.h"
 #include "session/helpers.h"
 #include "session/screens/inconsistency_screen.h"
+#include "tests/support/pdf_text.h"
 #include "tests/support/test_database.h"
 #include "ui/datagrid.h"
 #include "ui/gridfooter.h"
@@ -19,6 +21,8 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QHBoxLayout>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -193,7 +197,7 @@ TEST_F(InconsistencyScreenTest, TheHeaderTextsAreTheCompanyInCapitalsAndTheServe
     EXPECT_EQ(screen.sPeriodoContabil, today + QStringLiteral(" a ") + today);
 }
 
-TEST_F(InconsistencyScreenTest, WindowAndToolBarAndAPrintClickThatChangesNothing)
+TEST_F(InconsistencyScreenTest, WindowAndToolBarAndAPrintClickWithoutPrinterThatChangesNothing)
 {
     recordInconsistencies();
     TF_ProcessarContabilizacaoInconsistencia screen;
@@ -212,14 +216,60 @@ TEST_F(InconsistencyScreenTest, WindowAndToolBarAndAPrintClickThatChangesNothing
     EXPECT_EQ(screen.B_Imprime->toolTip(), QString::fromUtf8("Imprimir o relatório"));
 
     ScriptedDialogs dialogs;
+    report::printers::PrinterOverride noPrinter(std::nullopt);
     screen.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
     const int rows = screen.Q_Inconsistencia->recordCount();
+    screen.Q_Inconsistencia->moveTo(rows - 1);
+    dialogs.answer(Dialogs::Answer::Ok);
     QTest::mouseClick(screen.B_Imprime, Qt::LeftButton);
-    EXPECT_TRUE(dialogs.requests().isEmpty());
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{report::noPrinterMessage()});
     EXPECT_TRUE(errors.isEmpty()) << qPrintable(errors.join('\n'));
+    EXPECT_EQ(screen.Q_Inconsistencia->currentRow(), rows - 1);
     EXPECT_TRUE(screen.isVisible());
     EXPECT_EQ(screen.Q_Inconsistencia->recordCount(), rows);
+}
+
+TEST_F(InconsistencyScreenTest, ThePrintedReportHoldsTheWholeDescriptionUnderTheCompanyAndTheDay)
+{
+    const QString longText = QStringLiteral("Lançamento sem conta contábil no almoxarifado; ").repeated(6) +
+                             QStringLiteral("FIM_DA_DESCRICAO");
+    ASSERT_GT(longText.size(), 250);
+    recordInconsistencies();
+    runOnDataBase(QStringLiteral("insert into zelta_fis.inconsistencia_contabilizacao"
+                                 "  (codigo_empresa, data, chave, especie, documento, descricao_erro)"
+                                 " values (1, sysdate, 123, 'BALANCO', 'CONTAGEM 4', '%1')")
+                      .arg(longText));
+    TF_ProcessarContabilizacaoInconsistencia screen;
+    ASSERT_GT(screen.Q_Inconsistencia->recordCount(), 1);
+
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("inconsistencias.pdf"));
+    report::printers::PrinterOverride printer(pdf);
+    ScriptedDialogs dialogs;  // printing asks nothing
+    QTest::mouseClick(screen.B_Imprime, Qt::LeftButton);
+    ASSERT_TRUE(errors.isEmpty()) << qPrintable(errors.join('\n'));
+    test::pdfFirstPageToPng(pdf, QStringLiteral("/tmp/shots/inconsistency_report"));
+
+    const QString text = test::pdfText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("Relação Inconsistências Contabilização"))) << qPrintable(text);
+    const QString today = adminScalar(QStringLiteral("select to_char(current_date, 'DD/MM/YYYY')"));
+    EXPECT_TRUE(text.contains(QStringLiteral("Empresa: ") + screen.sEmpresaContabil));
+    EXPECT_EQ(screen.sEmpresaContabil, screen.sEmpresaContabil.toUpper());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("Período: +") + QRegularExpression::escape(today + " a " + today))
+                    .match(text)
+                    .hasMatch());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("Empresa +Data +Chave +Espécie +Documento +Descrição")).match(text).hasMatch());
+    // The whole description, wrapped over several lines, down to its last word.
+    EXPECT_TRUE(text.contains(QStringLiteral("FIM_DA_DESCRICAO")));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("1 +") + QRegularExpression::escape(today) + QStringLiteral(" +123 +BALANCO +CONTAGEM 4"))
+                    .match(text)
+                    .hasMatch());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("Zelta - Sistemas Corporativos - RB +Emissão: +") +
+                                   QRegularExpression::escape(QDate::currentDate().toString("dd/MM/yyyy")) +
+                                   QStringLiteral(" +Pag.: +1"))
+                    .match(text)
+                    .hasMatch());
 }
 
 } // namespace

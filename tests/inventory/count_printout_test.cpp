@@ -1,0 +1,214 @@
+// The count printout: "&Imprime" of the count detail screen previews it and saves it as PDF,
+// whose text holds the count's heading, its items in the regional format and the totals; a
+// count without items prints nothing and says nothing; values print in every state; empty
+// units print a zero quantity and no unit; the printout written without a screen.
+
+#include "count_list_fixture.h"
+#include "inventory/count_printout/count_printout.h"
+#include "report/page_model.h"
+#include "report/report_output.h"
+#include "report/report_painter.h"
+#include "report/report_preview.h"
+#include "tests/support/pdf_text.h"
+
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+using namespace counttest;
+using balanco::report::ReportPreview;
+
+namespace {
+
+class CountPrintoutTest : public CountScreenTest {
+protected:
+    void SetUp() override
+    {
+        CountScreenTest::SetUp();
+        ASSERT_TRUE(folder.isValid());
+        openList();
+    }
+
+    // Count `number` of warehouse 1 with three items: material 1 counted 1234.5 (value
+    // 2469.25) in boxes only, materials 2 and 3 counted 1 (value 2.5) in boxes, packs and units.
+    void addPrintedCount(int number, int situacao)
+    {
+        addCount(number, situacao, 3);
+        admin().exec(QStringLiteral(
+                         "update zelta_mat.item_balanco set quantidade_estoque = 1000, valor = 2.5,"
+                         "  quantidade_digitada2 = 2, codigo_unidade_medida2 = 'PCT',"
+                         "  quantidade_digitada3 = 3, codigo_unidade_medida3 = 'UN'"
+                         " where sequencial_balanco = %1;"
+                         "update zelta_mat.item_balanco set quantidade = 1234.5, quantidade_digitada = 1234.5,"
+                         "  valor = 2469.25, quantidade_digitada2 = 0, codigo_unidade_medida2 = null,"
+                         "  quantidade_digitada3 = 0, codigo_unidade_medida3 = null"
+                         " where sequencial_balanco = %1 and codigo_material = 1;")
+                         .arg(number));
+        list->Q_Balanco->close();
+        list->Q_Balanco->open();
+    }
+
+    // The printout of the count open in the detail screen, as "&Imprime" makes it.
+    std::unique_ptr<TF_Imprime_Contagem_Balanco> printout() const
+    {
+        auto report = std::make_unique<TF_Imprime_Contagem_Balanco>(counts(), items());
+        report->QRLabel1->text = TF_Imprime_Contagem_Balanco::titleOf(
+            counts()->fieldByName(QStringLiteral("NUMERO_CONTAGEM"))->asString());
+        return report;
+    }
+
+    QString pdf(const QString& name) const { return folder.filePath(name); }
+
+    QTemporaryDir folder;
+};
+
+TEST_F(CountPrintoutTest, ImprimePreviewsTheCountAndSavesItsPdf)
+{
+    addPrintedCount(90, 1);
+    dialogs.answerText(pdf("contagem.pdf"));
+    openCount(90, [&] {
+        onModal([&](QWidget* screen) {
+            auto* preview = qobject_cast<ReportPreview*>(screen);
+            ASSERT_TRUE(preview);
+            EXPECT_TRUE(preview->windowTitle().endsWith(QStringLiteral("Contagem Balanço : 90")));
+            EXPECT_EQ(preview->pageCount(), 1);
+            saveShot(preview, QStringLiteral("count_printout_preview"));
+            preview->B_SalvarPdf->click();
+            preview->B_Fechar->click();
+        });
+        detail()->B_Print->click();
+        detail()->B_Sair->click();
+    });
+    ASSERT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    balanco::test::pdfFirstPageToPng(pdf("contagem.pdf"), QStringLiteral("/tmp/shots/count_printout"));
+
+    const QString text = balanco::test::pdfText(pdf("contagem.pdf"));
+    EXPECT_TRUE(text.contains(QStringLiteral("Contagem Balanço : 90"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Data : 15/12/2026")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Almoxarifado : ALMOXARIFADO CENTRAL")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Usuário : José Carlos Almeida")));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("Código +Material +Estoque +Conferida +Diferença +Valor +Qtdade1 +Un. +"
+                                                  "Qtdade2 +Un. +Qtdade3 +Un.")).match(text).hasMatch());
+    // Material 1: stock, counted, difference, value, first quantity and unit, 0,000 twice.
+    // A name too long for its column is cut there.
+    const QRegularExpression firstItem(QStringLiteral(
+        "\\n1 +PARAFUSO SEXTAVADO 1/4\" X 2\" ZINC? +1\\.000,000 +1\\.234,500 +234,500 +2\\.469,25 +1\\.234,500 +CX"
+        " +0,000 +0,000\\s*\\n"));
+    EXPECT_TRUE(firstItem.match(text).hasMatch()) << text.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("Total : +2\\.474,25 +Total de Itens : +3")).match(text).hasMatch());
+    EXPECT_TRUE(text.contains(QStringLiteral("ZELTA - Sistemas Corporativos")));
+}
+
+TEST_F(CountPrintoutTest, ACountWithoutItemsOpensNoPreviewAndSaysNothing)
+{
+    addCount(91, 0, 0);
+    list->Q_Balanco->close();
+    list->Q_Balanco->open();
+    openCount(91, [&] {
+        detail()->B_Print->click();
+        detail()->B_Sair->click();
+    });
+    EXPECT_TRUE(errors.isEmpty());
+    ASSERT_EQ(dialogs.requests().size(), 1);  // the detail screen only
+    EXPECT_TRUE(messages().isEmpty());
+}
+
+TEST_F(CountPrintoutTest, ValuesAndTotalsPrintInEveryStateAndStartAgainAtEachPrinting)
+{
+    for (int situacao : {0, 1, 2}) {
+        SCOPED_TRACE(situacao);
+        const int number = 92 + situacao;
+        addPrintedCount(number, situacao);
+        openCount(number, [&] {
+            auto report = printout();
+            for (const QString name : {QStringLiteral("first.pdf"), QStringLiteral("second.pdf")}) {
+                ASSERT_EQ(balanco::report::writePdf(*report, pdf(name)), 1);
+                const QString text = balanco::test::pdfText(pdf(name));
+                EXPECT_TRUE(text.contains(QStringLiteral("2.469,25")));
+                EXPECT_TRUE(QRegularExpression(QStringLiteral("Total : +2\\.474,25")).match(text).hasMatch());
+            }
+            detail()->B_Sair->click();
+        });
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
+TEST_F(CountPrintoutTest, AnItemWithoutSecondAndThirdUnitPrintsZeroAndNoUnit)
+{
+    addPrintedCount(95, 1);
+    openCount(95, [&] {
+        auto report = printout();
+        const balanco::report::PageModel model = balanco::report::paginate(*report);
+        const balanco::report::ReportPainter painter(*report, model, QDateTime::currentDateTime());
+        int material1 = -1;
+        for (int row = 0; row < items()->recordCount(); ++row) {
+            if (items()->value(row, items()->fieldByName("CODIGO_MATERIAL")->index()).toDouble() == 1)
+                material1 = row;
+        }
+        ASSERT_GE(material1, 0);
+        auto shown = [&](const char* field) {
+            auto* element = report->DetailBand1->findChild<balanco::report::ReportElement*>(
+                QStringLiteral("QRDBText_") + QLatin1String(field));
+            return painter.textOf(*element, material1, 0);
+        };
+        EXPECT_EQ(shown("QUANTIDADE_DIGITADA2"), QStringLiteral("0,000"));
+        EXPECT_EQ(shown("CODIGO_UNIDADE_MEDIDA2"), QString());
+        EXPECT_EQ(shown("QUANTIDADE_DIGITADA3"), QStringLiteral("0,000"));
+        EXPECT_EQ(shown("CODIGO_UNIDADE_MEDIDA3"), QString());
+        EXPECT_EQ(shown("QUANTIDADE"), QStringLiteral("1.234,500"));
+        EXPECT_EQ(shown("VALOR"), QStringLiteral("2.469,25"));
+        detail()->B_Sair->click();
+    });
+}
+
+TEST_F(CountPrintoutTest, WithoutAScreenTheCountOfTheCompanyIsWrittenToPdf)
+{
+    addPrintedCount(96, 2);
+    EXPECT_EQ(balanco::inventory::printCountToPdf(96, pdf("arquivo.pdf")), 1);
+    EXPECT_TRUE(balanco::test::pdfText(pdf("arquivo.pdf")).contains(QStringLiteral("Contagem Balanço : 96")));
+
+    addCount(97, 0, 0);
+    EXPECT_EQ(balanco::inventory::printCountToPdf(97, pdf("vazia.pdf")), 0);
+    EXPECT_FALSE(QFile::exists(pdf("vazia.pdf")));
+
+    // Count 7 belongs to company 2; 999 does not exist.
+    for (double number : {7.0, 999.0}) {
+        try {
+            balanco::inventory::printCountToPdf(number, pdf("outra.pdf"));
+            ADD_FAILURE() << "no error for count " << number;
+        } catch (const balanco::Error& error) {
+            EXPECT_EQ(error.message(), QStringLiteral("A contagem %1 não existe na empresa atual.").arg(number));
+        }
+    }
+    EXPECT_FALSE(QFile::exists(pdf("outra.pdf")));
+}
+
+TEST_F(CountPrintoutTest, TheCountListPrintsItsGridAsALandscapeListing)
+{
+    dialogs.answerText(pdf("lista.pdf"));
+    onModal([&](QWidget* screen) {
+        auto* preview = qobject_cast<ReportPreview*>(screen);
+        ASSERT_TRUE(preview);
+        EXPECT_TRUE(preview->windowTitle().endsWith(QStringLiteral("Listagem Balanço de Materiais")));
+        preview->B_SalvarPdf->click();
+        preview->B_Fechar->click();
+    });
+    EXPECT_TRUE(list->B_Print->isEnabled());
+    list->B_Print->click();
+    ASSERT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    balanco::test::pdfFirstPageToPng(pdf("lista.pdf"), QStringLiteral("/tmp/shots/count_list_listing"));
+
+    // The seven columns are 835 pixels wide with their gaps: the page turns. Bold titles
+    // wider than their grid columns are cut there.
+    const QString text = balanco::test::pdfText(pdf("lista.pdf"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("Nº Contage +Data +Almoxarif +Nome +Situação +Usuário +Estoqu\\n"))
+                    .match(text)
+                    .hasMatch())
+        << text.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("\\n +4 +31/10/2026 +1 +ALMOXARIFADO CENTRAL +Iniciado +José Carlos"
+                                                  " Almeida +Sim"))
+                    .match(text)
+                    .hasMatch());
+}
+
+} // namespace
