@@ -8,6 +8,7 @@
 #include "ui/style.h"
 #include "ui/toolbar.h"
 
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScopeGuard>
@@ -42,6 +43,8 @@ LookupDialog::LookupDialog(const QString& name, const QSize& clientSize, QWidget
     DBGrid1->setDataSource(DataSource1);
     DBGrid1->setReadOnly(true);
     DBGrid1->setOddRowsShaded(true);
+    // The last column takes the width the others leave.
+    DBGrid1->horizontalHeader()->setStretchLastSection(true);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -1,14 +1,18 @@
 #include "ui/datagrid.h"
 
+#include "data/field.h"
 #include "ui/datasource.h"
+#include "ui/fittedtext.h"
 #include "ui/gridtexts.h"
 #include "ui/guard.h"
 #include "ui/style.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScopedValueRollback>
+#include <QStyledItemDelegate>
 
 namespace balanco {
 
@@ -17,6 +21,33 @@ namespace {
 const QColor kShadedRow{236, 236, 236};
 // Space between the top of the rows area and the "no data" text.
 constexpr int kNoDataMargin = 8;
+
+// Cells too narrow for their text: texts end in "…", numbers show "###" (fittedText).
+class CellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QString shownText(QStyleOptionViewItem option, const QModelIndex& index) const
+    {
+        initStyleOption(&option, index);
+        return option.text;
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const auto* model = qobject_cast<const QueryModel*>(index.model());
+        const Field* field = model ? model->fieldAt(index.column()) : nullptr;
+        if (!field || !option->features.testFlag(QStyleOptionViewItem::HasDisplay))
+            return;
+        const bool number = field->type() == DataType::Float || field->type() == DataType::Integer;
+        // The room the style leaves for the text: the cell less a margin on each side.
+        const QStyle* style = option->widget ? option->widget->style() : QApplication::style();
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, option->widget) + 1;
+        option->text = fittedText(option->text, number, option->fontMetrics, option->rect.width() - 2 * margin);
+    }
+};
 }
 
 DataGrid::DataGrid(const QString& name, QWidget* parent) : QTableView(parent)
@@ -26,6 +57,8 @@ DataGrid::DataGrid(const QString& name, QWidget* parent) : QTableView(parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setWordWrap(false);
+    setTextElideMode(Qt::ElideRight);
+    setItemDelegate(new CellDelegate(this));
     verticalHeader()->hide();
     setFont(style::gridFont());
     fitRowHeightToFont();
@@ -91,6 +124,14 @@ void DataGrid::addCenteredColumns(std::span<const DesignedColumn> designed)
         if (spec.name)
             column->setObjectName(QLatin1String(spec.name));
     }
+}
+
+QString DataGrid::shownText(const QModelIndex& index) const
+{
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = visualRect(index);
+    return static_cast<const CellDelegate*>(itemDelegate())->shownText(option, index);
 }
 
 GridColumn* DataGrid::columnOfField(const QString& fieldName) const

@@ -1,6 +1,7 @@
 #pragma once
 // A read-only text showing a field of the current record with its display format, in navy
-// bold as the screens show data.
+// bold as the screens show data. A text longer than the control ends in "…"; a number that
+// does not fit shows "###" (fittedText); text() keeps the whole text.
 
 #include <QLabel>
 
@@ -19,9 +20,15 @@ public:
     DataSource* dataSource() const;
     QString dataField() const;
     Field* field() const;
+    // The text as the control shows it in its present width.
+    QString shownText() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void refresh();
+    QRect textRoom() const;
 
     FieldLink* m_link;
 };
