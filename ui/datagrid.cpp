@@ -22,30 +22,34 @@ const QColor kShadedRow{236, 236, 236};
 // Space between the top of the rows area and the "no data" text.
 constexpr int kNoDataMargin = 8;
 
-// Cells too narrow for their text: texts end in "…", numbers show "###" (fittedText).
+// Cells too narrow for their text: texts end in "…", numbers show "###" (fittedText). Only
+// the painting fits the text: a column's size hint is still that of the whole text.
 class CellDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
-    QString shownText(QStyleOptionViewItem option, const QModelIndex& index) const
+    // The cell's option with the text as the cell shows it in its rect.
+    QStyleOptionViewItem shownOption(const QStyleOptionViewItem& option, const QModelIndex& index) const
     {
-        initStyleOption(&option, index);
-        return option.text;
-    }
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
+        QStyleOptionViewItem shown = option;
+        initStyleOption(&shown, index);
         const auto* model = qobject_cast<const QueryModel*>(index.model());
         const Field* field = model ? model->fieldAt(index.column()) : nullptr;
-        if (!field || !option->features.testFlag(QStyleOptionViewItem::HasDisplay))
-            return;
+        if (!field || !shown.features.testFlag(QStyleOptionViewItem::HasDisplay))
+            return shown;
         const bool number = field->type() == DataType::Float || field->type() == DataType::Integer;
         // The room the style leaves for the text: the cell less a margin on each side.
-        const QStyle* style = option->widget ? option->widget->style() : QApplication::style();
-        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, option->widget) + 1;
-        option->text = fittedText(option->text, number, option->fontMetrics, option->rect.width() - 2 * margin);
+        const QStyle* style = shown.widget ? shown.widget->style() : QApplication::style();
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, shown.widget) + 1;
+        shown.text = fittedText(shown.text, number, shown.fontMetrics, shown.rect.width() - 2 * margin);
+        return shown;
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QStyleOptionViewItem shown = shownOption(option, index);
+        const QStyle* style = shown.widget ? shown.widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &shown, painter, shown.widget);
     }
 };
 }
@@ -131,7 +135,7 @@ QString DataGrid::shownText(const QModelIndex& index) const
     QStyleOptionViewItem option;
     initViewItemOption(&option);
     option.rect = visualRect(index);
-    return static_cast<const CellDelegate*>(itemDelegate())->shownText(option, index);
+    return static_cast<const CellDelegate*>(itemDelegate())->shownOption(option, index).text;
 }
 
 GridColumn* DataGrid::columnOfField(const QString& fieldName) const

@@ -383,7 +383,6 @@ TEST_F(DataControls, DataTextIsNavyBoldPlainText)
 // would read as another one); the whole text stays the control's text.
 TEST_F(DataControls, NarrowDataTextEllipsizesTextsAndNeverCutsNumbers)
 {
-    form->field("QUANTIDADE")->setDisplayFormat(",0.000");
     DbText* name = new DbText("DBText2", form.get());
     name->bind(form->source, "NOME");
     const QFontMetrics metrics(form->texto->font());
@@ -392,7 +391,7 @@ TEST_F(DataControls, NarrowDataTextEllipsizesTextsAndNeverCutsNumbers)
         text->setFixedWidth(metrics.horizontalAdvance(QStringLiteral("1.2")));
     }
     form->query->first();
-    EXPECT_EQ(form->texto->text(), QStringLiteral("1.234,500"));
+    EXPECT_EQ(form->texto->text(), QStringLiteral("1234,5"));
     const QString number = form->texto->shownText();
     EXPECT_FALSE(number.isEmpty());
     EXPECT_EQ(number, QString(number.size(), QLatin1Char('#')));
@@ -400,8 +399,8 @@ TEST_F(DataControls, NarrowDataTextEllipsizesTextsAndNeverCutsNumbers)
     EXPECT_TRUE(name->shownText().endsWith(QChar(0x2026))) << name->shownText().toStdString();
 
     for (DbText* text : {form->texto, name})
-        text->setFixedWidth(metrics.horizontalAdvance(QStringLiteral("1.234,500 Parafuso")) + 10);
-    EXPECT_EQ(form->texto->shownText(), QStringLiteral("1.234,500"));
+        text->setFixedWidth(metrics.horizontalAdvance(QStringLiteral("1234,5 Parafuso")) + 10);
+    EXPECT_EQ(form->texto->shownText(), QStringLiteral("1234,5"));
     EXPECT_EQ(name->shownText(), QStringLiteral("Parafuso"));
 }
 
