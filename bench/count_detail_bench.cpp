@@ -78,7 +78,8 @@ bool createCount()
 void removeCount()
 {
     if (!countKey.isEmpty())
-        run("delete from zelta_mat.balanco where sequencial_balanco = " + countKey);
+        run("delete from zelta_mat.item_balanco where sequencial_balanco = " + countKey
+            + "; delete from zelta_mat.balanco where sequencial_balanco = " + countKey);
 }
 
 void selectCount()

@@ -31,9 +31,42 @@ public:
     // The statement as the module wrote it (never holds a password).
     const QString& statement() const noexcept { return m_statement; }
 
+    // What the server tells beside its message: the detail (for a broken key, the key and
+    // its value), a hint, and the name of the constraint that was broken.
+    void setDiagnostics(const QString& detail, const QString& hint, const QString& constraint)
+    {
+        m_detail = detail;
+        m_hint = hint;
+        m_constraint = constraint;
+    }
+    const QString& detail() const noexcept { return m_detail; }
+    const QString& hint() const noexcept { return m_hint; }
+    const QString& constraint() const noexcept { return m_constraint; }
+
+    // The whole text, as the database's message function reads it and as the error dialog
+    // copies it: the message, then one line for each of detail, hint, constraint, SQLSTATE
+    // and statement that is known, in the server's own layout ("DETAIL:  Key (x)=(1) ...").
+    QString technicalText() const
+    {
+        QString text = message();
+        const auto addLine = [&text](const char* label, const QString& value) {
+            if (!value.isEmpty())
+                text += QLatin1Char('\n') + QLatin1String(label) + QLatin1String(":  ") + value;
+        };
+        addLine("DETAIL", m_detail);
+        addLine("HINT", m_hint);
+        addLine("CONSTRAINT", m_constraint);
+        addLine("SQLSTATE", m_sqlState);
+        addLine("STATEMENT", m_statement);
+        return text;
+    }
+
 private:
     QString m_sqlState;
     QString m_statement;
+    QString m_detail;
+    QString m_hint;
+    QString m_constraint;
 };
 
 // The silent abort: cancels the operation under way and shows nothing more.
@@ -41,5 +74,16 @@ class BALANCO_EXCEPTION Abort : public std::exception {
 public:
     const char* what() const noexcept override { return "Operation aborted"; }
 };
+
+// The technical text of any failure: a database error's whole text, an Error's message,
+// otherwise what().
+inline QString technicalTextOf(const std::exception& error)
+{
+    if (const auto* database = dynamic_cast<const DatabaseError*>(&error))
+        return database->technicalText();
+    if (const auto* known = dynamic_cast<const Error*>(&error))
+        return known->message();
+    return QString::fromUtf8(error.what());
+}
 
 } // namespace balanco

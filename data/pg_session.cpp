@@ -111,7 +111,12 @@ DatabaseError errorFrom(PGconn* conn, const PGresult* result, const QString& sta
         return DatabaseError(QStringLiteral("A conexão com o banco de dados foi perdida: %1").arg(message),
                              sqlState ? QString::fromLatin1(sqlState) : QStringLiteral("08006"), statement);
     }
-    return DatabaseError(message, QString::fromLatin1(sqlState ? sqlState : ""), statement);
+    DatabaseError error(message, QString::fromLatin1(sqlState ? sqlState : ""), statement);
+    if (result)
+        error.setDiagnostics(QString::fromUtf8(PQresultErrorField(result, PG_DIAG_MESSAGE_DETAIL)),
+                             QString::fromUtf8(PQresultErrorField(result, PG_DIAG_MESSAGE_HINT)),
+                             QString::fromUtf8(PQresultErrorField(result, PG_DIAG_CONSTRAINT_NAME)));
+    return error;
 }
 
 // The parameters of one step in libpq's arrays; the signature (the parameter types) is

@@ -20,6 +20,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
 #include <QScopeGuard>
 #include <typeinfo>
 #include <utility>
@@ -36,19 +38,49 @@ const QString SpeedButtonClass = QStringLiteral("TSpeedButton");
 const QString MenuItemClass = QStringLiteral("TMenuItem");
 const QString GridClass = QStringLiteral("TDBGrid");
 
-// The classes a read-only visit disables, matched exactly (a subclass is left alone): the
-// flat tool-bar button, the popup menu item and the data grid.
+// A button of the screen: every push or tool button the screen names (the tool bar's, the
+// item buttons, the lookup buttons beside the edits). Check boxes are data-bound controls, and
+// the buttons Qt puts inside its own widgets (a grid's corner) are not the screen's.
+bool isScreenButton(const QObject* object)
+{
+    if (!qobject_cast<const QToolButton*>(object) && !qobject_cast<const QPushButton*>(object))
+        return false;
+    const QString name = object->objectName();
+    return !name.isEmpty() && !name.startsWith(QLatin1String("qt_"));
+}
+
+// What a read-only visit disables: the screen's buttons, the popup menu items and the data
+// grids (these two matched exactly, a subclass is left alone).
 QString savedClassOf(const QObject* object)
 {
+    if (isScreenButton(object))
+        return SpeedButtonClass;
     // The dynamic type, not the meta-object: a subclass without Q_OBJECT shares its base's.
     const std::type_info& type = typeid(*object);
-    if (type == typeid(ToolButton))
-        return SpeedButtonClass;
     if (type == typeid(PopupMenuItem))
         return MenuItemClass;
     if (type == typeid(DataGrid))
         return GridClass;
     return {};
+}
+
+// Another screen the screen owns (the item entry of the count detail): it has a visit of its
+// own. Popup menus are windows too, but belong to the screen.
+bool isOwnedScreen(const QObject* object)
+{
+    const auto* widget = qobject_cast<const QWidget*>(object);
+    return widget && widget->isWindow() && (widget->windowType() == Qt::Window || widget->windowType() == Qt::Dialog);
+}
+
+// The screen's objects in creation order, depth first, without the screens it owns.
+void collectOwnObjects(const QObject* parent, QList<QObject*>& found)
+{
+    for (QObject* child : parent->children()) {
+        if (isOwnedScreen(child))
+            continue;
+        found.append(child);
+        collectOwnObjects(child, found);
+    }
 }
 
 bool isKeptEnabled(const QObject* control)
@@ -328,6 +360,7 @@ void TF_DetailGrid2::ExcluiRegistro(Query* MTable)
         return;
     MainTable = MTable;
     Query& table = mainTable();
+    const int row = table.currentRow();
     inTransaction(
         *table.connection(),
         [&] {
@@ -336,7 +369,13 @@ void TF_DetailGrid2::ExcluiRegistro(Query* MTable)
             if (OnCommit)
                 OnCommit(true);
         },
-        [this] { Cancela(); });  // the deleted row comes back
+        [&] {
+            // The deleted row comes back at its place, and stays the current one: the next
+            // operation must not act on a neighbour of the refused row.
+            Cancela();
+            if (row >= 0 && row < table.recordCount())
+                table.moveTo(row);
+        });
     table.commitUpdates();
 }
 
@@ -460,7 +499,9 @@ void TF_DetailGrid2::FormActivate()
         SavedObjectsCount = 1;
 
     bool full = false;
-    for (QObject* control : findChildren<QObject*>()) {
+    QList<QObject*> ownObjects;
+    collectOwnObjects(this, ownObjects);
+    for (QObject* control : std::as_const(ownObjects)) {
         const QString savedClass = savedClassOf(control);
         if (savedClass.isEmpty() || isKeptEnabled(control))
             continue;

@@ -32,7 +32,7 @@ class ToolButton;
 // The saved state of one control disabled for a read-only visit.
 struct TSavedObject {
     QPointer<QObject> SavedObject;
-    // "TSpeedButton" (a tool-bar button), "TMenuItem" (a popup menu item) or "TDBGrid" (a data grid).
+    // "TSpeedButton" (a button), "TMenuItem" (a popup menu item) or "TDBGrid" (a data grid).
     QString SavedClass;
     bool Enabled = false;   // buttons and menu items
     bool ReadOnly = false;  // grids
@@ -117,8 +117,8 @@ protected:
     QString translatedText(const char* source) const;
 
     void runShowHandler() override;
-    // The first activation of a read-only visit saves and disables the tool-bar buttons, menu
-    // items and grids.
+    // The first activation of a read-only visit saves and disables the screen's buttons (all
+    // but B_Sair), menu items (all but Sair1) and grids; screens it owns have their own visits.
     void FormActivate() override;
     // Asks whether to save changes the user made.
     void FormClose(bool& canClose) override;

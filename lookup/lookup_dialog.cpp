@@ -8,6 +8,7 @@
 #include "ui/style.h"
 #include "ui/toolbar.h"
 
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScopeGuard>
@@ -101,10 +102,15 @@ std::optional<LookupDialog::Pick> LookupDialog::showAndPick(int resultField)
 
 void LookupDialog::layOutColumns()
 {
+    // The columns take the width of their contents; then the last one takes the width the
+    // others leave (stretched only once the others are sized, which it would otherwise take).
+    QHeaderView* titles = DBGrid1->horizontalHeader();
+    titles->setStretchLastSection(false);
     for (int column = 0; column < DBGrid1->queryModel()->columnCount(); ++column) {
         DBGrid1->resizeColumnToContents(column);
         DBGrid1->setColumnWidth(column, std::min(DBGrid1->columnWidth(column) + kColumnPadding, kMaximumColumnWidth));
     }
+    titles->setStretchLastSection(true);
 }
 
 void LookupDialog::keyPressEvent(QKeyEvent* event)

@@ -14,6 +14,7 @@
 #include "ui/dialogs.h"
 #include "ui/guard.h"
 #include "ui/lifetime.h"
+#include "ui/regional.h"
 #include "ui/system.h"
 
 #include <QWidget>
@@ -85,6 +86,7 @@ ModuleApplication::~ModuleApplication()
     release(DataModule_Library);
     delete m_mainWindow;
     releaseApplicationObjects();
+    RegionalSettings::release();
 }
 
 QWidget* ModuleApplication::mainWindow()
@@ -128,8 +130,9 @@ void ModuleApplication::DBSync(void* databaseHandle)
     database->setParams(sessionParams.split(QLatin1Char('\n'), Qt::SkipEmptyParts));
     database->attach(databaseHandle);
 
-    DataModule_Library->siLangDispatcher_Main->setActiveLanguage(
-        languageFrom(database->param(QStringLiteral("LANGUAGE"))));
+    const int language = languageFrom(database->param(QStringLiteral("LANGUAGE")));
+    DataModule_Library->siLangDispatcher_Main->setActiveLanguage(language);
+    RegionalSettings::apply(language);
 }
 
 bool ModuleApplication::clocksAgree(const QDateTime& server, const QDateTime& local)
@@ -181,6 +184,8 @@ void ModuleApplication::LibExit()
     release(F_PesquisaGlobal5);
     release(F_Erro);
     release(DataModule_Library);
+    // The host goes on with its own texts and regional settings.
+    RegionalSettings::release();
 }
 
 } // namespace balanco

@@ -12,12 +12,12 @@ PG_BIN=/usr/lib/postgresql/15/bin
 
 DEBIAN_PACKAGES=(
   cmake g++ ninja-build pkg-config git
-  qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
+  qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-translations-l10n locales
   postgresql-15 postgresql-client-15 postgresql-15-orafce libpq-dev
   libsqlite3-dev libshp-dev
   libgtest-dev libgmock-dev libbenchmark-dev libvncserver-dev
   fonts-dejavu-core fonts-dejavu-extra
-  fonts-liberation poppler-utils locales
+  fonts-liberation poppler-utils
 )
 
 say() { printf '==> %s\n' "$*" >&2; }
@@ -36,13 +36,18 @@ ensure_packages() {
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}" >&2
 }
 
-# The Brazilian regional settings, which the printouts are checked under.
+# The regional settings the tests run the module under (besides C, which every system has).
+TEST_LOCALES=(pt_BR en_US es_ES)
+
+# Generates the test locales that the system lacks.
 ensure_locales() {
-  locale -a 2>/dev/null | grep -qix 'pt_BR.utf-\?8' && return 0
-  say "generating the pt_BR.UTF-8 locale"
-  local sudo=()
+  local l sudo=()
   [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-  "${sudo[@]}" localedef -i pt_BR -c -f UTF-8 -A /usr/share/locale/locale.alias pt_BR.UTF-8 >&2
+  for l in "${TEST_LOCALES[@]}"; do
+    locale -a 2>/dev/null | grep -qix "$l.utf-\?8" && continue
+    say "generating the locale $l.UTF-8"
+    "${sudo[@]}" localedef -i "$l" -f UTF-8 "$l.UTF-8" >&2
+  done
 }
 
 # Configures once, then builds incrementally.

@@ -176,11 +176,21 @@ void TF_Erro::Translate(const std::exception& error)
 {
     if (dynamic_cast<const Abort*>(&error))
         return;
-    const QString rawText = ErrorHandler::textOf(error);
-    if (rawText.contains(AccountingMarker, Qt::CaseSensitive))
-        handleAccountingError(rawText);
-    else
+    const QString rawText = technicalTextOf(error);
+    if (!rawText.contains(AccountingMarker, Qt::CaseSensitive)) {
         showTranslated(rawText);
+        return;
+    }
+    // A failure on the accounting path would otherwise reach no one: the user would see
+    // neither the refusal nor why it could not be listed. It is shown as any other error,
+    // after the cleanup, with the refusal kept in the technical text.
+    try {
+        handleAccountingError(rawText);
+    } catch (const Abort&) {
+        throw;
+    } catch (const std::exception& failure) {
+        showTranslated(technicalTextOf(failure), rawText);
+    }
 }
 
 QString TF_Erro::userMessageFor(const QString& rawText)
@@ -198,9 +208,9 @@ QString TF_Erro::userMessageFor(const QString& rawText)
     }
 }
 
-void TF_Erro::showTranslated(const QString& rawText)
+void TF_Erro::showTranslated(const QString& rawText, const QString& causeText)
 {
-    sMensagemTecnica = rawText;
+    sMensagemTecnica = causeText.isEmpty() ? rawText : rawText + QLatin1Char('\n') + causeText;
     Memo1->setPlainText(userMessageFor(rawText));
     Dialogs::showModal(this);
 }

@@ -33,8 +33,8 @@ public:
 
     explicit TF_Erro(QWidget* parent = nullptr);
 
-    // The handler of every error that escapes a screen (installed by DBSync). Never throws
-    // for an ordinary error; the accounting path passes on a failure after cleaning up.
+    // The handler of every error that escapes a screen (installed by DBSync). Never throws:
+    // a failure of the accounting path is shown, after the cleanup, as an ordinary error.
     void Translate(const std::exception& error);
 
     QLabel* Image1 = nullptr;
@@ -51,7 +51,9 @@ public slots:
     void Copiarinformaestcnicas1Click();
 
 private:
-    void showTranslated(const QString& rawText);
+    // Shows the database's message for `rawText`; the technical text is `rawText`, followed
+    // by `causeText` when the error arose while handling another one.
+    void showTranslated(const QString& rawText, const QString& causeText = {});
     QString userMessageFor(const QString& rawText);
     void handleAccountingError(const QString& rawText);
     void showInconsistencies(const QString& rawText);

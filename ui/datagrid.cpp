@@ -1,14 +1,18 @@
 #include "ui/datagrid.h"
 
+#include "data/field.h"
 #include "ui/datasource.h"
+#include "ui/fittedtext.h"
 #include "ui/gridtexts.h"
 #include "ui/guard.h"
 #include "ui/style.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScopedValueRollback>
+#include <QStyledItemDelegate>
 
 namespace balanco {
 
@@ -17,6 +21,37 @@ namespace {
 const QColor kShadedRow{236, 236, 236};
 // Space between the top of the rows area and the "no data" text.
 constexpr int kNoDataMargin = 8;
+
+// Cells too narrow for their text: texts end in "…", numbers show "###" (fittedText). Only
+// the painting fits the text: a column's size hint is still that of the whole text.
+class CellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    // The cell's option with the text as the cell shows it in its rect.
+    QStyleOptionViewItem shownOption(const QStyleOptionViewItem& option, const QModelIndex& index) const
+    {
+        QStyleOptionViewItem shown = option;
+        initStyleOption(&shown, index);
+        const auto* model = qobject_cast<const QueryModel*>(index.model());
+        const Field* field = model ? model->fieldAt(index.column()) : nullptr;
+        if (!field || !shown.features.testFlag(QStyleOptionViewItem::HasDisplay))
+            return shown;
+        const bool number = field->type() == DataType::Float || field->type() == DataType::Integer;
+        // The room the style leaves for the text: the cell less a margin on each side.
+        const QStyle* style = shown.widget ? shown.widget->style() : QApplication::style();
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, shown.widget) + 1;
+        shown.text = fittedText(shown.text, number, shown.fontMetrics, shown.rect.width() - 2 * margin);
+        return shown;
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QStyleOptionViewItem shown = shownOption(option, index);
+        const QStyle* style = shown.widget ? shown.widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &shown, painter, shown.widget);
+    }
+};
 }
 
 DataGrid::DataGrid(const QString& name, QWidget* parent) : QTableView(parent)
@@ -26,6 +61,8 @@ DataGrid::DataGrid(const QString& name, QWidget* parent) : QTableView(parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setWordWrap(false);
+    setTextElideMode(Qt::ElideRight);
+    setItemDelegate(new CellDelegate(this));
     verticalHeader()->hide();
     setFont(style::gridFont());
     fitRowHeightToFont();
@@ -91,6 +128,14 @@ void DataGrid::addCenteredColumns(std::span<const DesignedColumn> designed)
         if (spec.name)
             column->setObjectName(QLatin1String(spec.name));
     }
+}
+
+QString DataGrid::shownText(const QModelIndex& index) const
+{
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = visualRect(index);
+    return static_cast<const CellDelegate*>(itemDelegate())->shownOption(option, index).text;
 }
 
 GridColumn* DataGrid::columnOfField(const QString& fieldName) const

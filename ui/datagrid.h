@@ -46,6 +46,9 @@ public:
     // Adds the designed columns in order, their titles centred as the module's grids have them.
     void addCenteredColumns(std::span<const DesignedColumn> designed);
     const QList<GridColumn*>& columns() const { return m_model->columns(); }
+    // The text a cell shows in its present width: a text too long ends in "…", a number too
+    // wide is "###" (fittedText).
+    QString shownText(const QModelIndex& index) const;
     // The first column showing that field (letter case ignored); nullptr when none does.
     GridColumn* columnOfField(const QString& fieldName) const;
 

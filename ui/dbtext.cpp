@@ -1,8 +1,13 @@
 #include "ui/dbtext.h"
 
+#include "data/field.h"
 #include "ui/fieldlink.h"
 #include "ui/fieldtext.h"
+#include "ui/fittedtext.h"
 #include "ui/style.h"
+
+#include <QPainter>
+#include <QStyle>
 
 namespace balanco {
 
@@ -38,6 +43,31 @@ void DbText::setDisplayFilter(DisplayFilter filter)
 {
     m_filter = std::move(filter);
     refresh();
+}
+
+QRect DbText::textRoom() const
+{
+    return contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+}
+
+QString DbText::shownText() const
+{
+    const Field* shown = m_link->field();
+    const bool number = shown && (shown->type() == DataType::Float || shown->type() == DataType::Integer);
+    return fittedText(text(), number, fontMetrics(), textRoom().width());
+}
+
+void DbText::paintEvent(QPaintEvent* event)
+{
+    const QString fitted = shownText();
+    if (fitted == text()) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    drawFrame(&painter);
+    style()->drawItemText(&painter, textRoom(), QStyle::visualAlignment(layoutDirection(), alignment()), palette(),
+                          isEnabled(), fitted, foregroundRole());
 }
 
 void DbText::refresh()

@@ -1,6 +1,7 @@
 #pragma once
 // A read-only text showing a field of the current record with its display format, in navy
-// bold as the screens show data.
+// bold as the screens show data. A text longer than the control ends in "…"; a number that
+// does not fit shows "###" (fittedText); text() keeps the whole text.
 
 #include <QLabel>
 #include <functional>
@@ -20,6 +21,11 @@ public:
     DataSource* dataSource() const;
     QString dataField() const;
     Field* field() const;
+    // The text as the control shows it in its present width.
+    QString shownText() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
     // Turns the field's display text into the text shown (a translated screen shows fixed
     // texts such as states in its language); none by default.
@@ -29,6 +35,7 @@ public:
 
 private:
     void refresh();
+    QRect textRoom() const;
 
     FieldLink* m_link;
     DisplayFilter m_filter;

@@ -73,6 +73,8 @@ public:
     GridColumn* column(int index) const;
     // The name of the field a model column shows (also without columns of its own).
     QString fieldNameAt(int column) const;
+    // The field a model column shows; nullptr when the query lacks it.
+    Field* fieldAt(int column) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -94,7 +96,6 @@ private:
     void onValueChanged(int row, int field);
     void onRowChanged(int row);
     void onColumnChanged();
-    Field* fieldAt(int column) const;
 
     QPointer<Query> m_query;
     QList<QMetaObject::Connection> m_connections;

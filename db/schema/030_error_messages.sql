@@ -55,14 +55,15 @@ ON CONFLICT (nome_restricao) DO UPDATE
   SET mensagem = excluded.mensagem, mensagem_exclusao = excluded.mensagem_exclusao
   WHERE (r.mensagem, r.mensagem_exclusao) IS DISTINCT FROM (excluded.mensagem, excluded.mensagem_exclusao);
 
--- The message text of a raw error without the lines that PostgreSQL adds after it.
+-- The message text of a raw error without the lines that PostgreSQL, and the data layer
+-- after it (CONSTRAINT, SQLSTATE), add after it.
 CREATE OR REPLACE FUNCTION zelta.texto_principal_erro(p_texto text)
 RETURNS text
 LANGUAGE sql
 IMMUTABLE
 SET search_path = pg_catalog, pg_temp
 AS $$
-  SELECT btrim(regexp_replace(p_texto, '\n\s*(DETAIL|HINT|CONTEXT|QUERY|STATEMENT|LOCATION|WHERE|LINE [0-9]+):.*$', ''),
+  SELECT btrim(regexp_replace(p_texto, '\n\s*(DETAIL|HINT|CONTEXT|QUERY|STATEMENT|LOCATION|WHERE|CONSTRAINT|SQLSTATE|LINE [0-9]+):.*$', ''),
                E' \t\n')
 $$;
 
@@ -206,6 +207,7 @@ BEGIN
     RETURN 'O registro está em uso por outro usuário. Tente novamente em instantes.';
   END IF;
 
-  RETURN 'Não foi possível concluir a operação:' || E'\n' || v_texto;
+  -- The statement and the server's further lines stay in the technical text.
+  RETURN 'Não foi possível concluir a operação:' || E'\n' || zelta.texto_principal_erro(v_texto);
 END
 $$;

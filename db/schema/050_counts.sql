@@ -47,7 +47,7 @@ CREATE TABLE IF NOT EXISTS zelta_mat.item_balanco (
   origem                   varchar(1)   NOT NULL DEFAULT 'M',
   CONSTRAINT pk_item_balanco PRIMARY KEY (sequencial_item_balanco),
   CONSTRAINT fk_item_balanco_balanco FOREIGN KEY (sequencial_balanco)
-    REFERENCES zelta_mat.balanco (sequencial_balanco) ON DELETE CASCADE,
+    REFERENCES zelta_mat.balanco (sequencial_balanco),
   CONSTRAINT fk_item_balanco_material FOREIGN KEY (codigo_material)
     REFERENCES zelta_mat.material (codigo_material),
   CONSTRAINT fk_item_balanco_unidade1 FOREIGN KEY (codigo_unidade_medida)
@@ -57,6 +57,22 @@ CREATE TABLE IF NOT EXISTS zelta_mat.item_balanco (
   CONSTRAINT fk_item_balanco_unidade3 FOREIGN KEY (codigo_unidade_medida3)
     REFERENCES zelta_mat.unidade_medida (codigo_unidade_medida)
 );
+-- A count with items holds typed work: deleting it is refused ("Este inventário possui itens e
+-- não pode ser excluído.", zelta.mensagem_restricao), the items have to be deleted first.
+-- Databases made when the items went with their count get the refusing key here.
+DO $$
+BEGIN
+  IF EXISTS (SELECT 1 FROM pg_constraint
+              WHERE conname = 'fk_item_balanco_balanco'
+                AND conrelid = 'zelta_mat.item_balanco'::regclass
+                AND confdeltype <> 'a') THEN
+    ALTER TABLE zelta_mat.item_balanco
+      DROP CONSTRAINT fk_item_balanco_balanco,
+      ADD CONSTRAINT fk_item_balanco_balanco FOREIGN KEY (sequencial_balanco)
+        REFERENCES zelta_mat.balanco (sequencial_balanco);
+  END IF;
+END
+$$;
 CREATE INDEX IF NOT EXISTS item_balanco_balanco_material ON zelta_mat.item_balanco (sequencial_balanco, codigo_material);
 CREATE INDEX IF NOT EXISTS item_balanco_material ON zelta_mat.item_balanco (codigo_material);
 
@@ -135,7 +151,8 @@ CREATE OR REPLACE VIEW zelta_mat.v_item_balanco WITH (security_invoker) AS
     LEFT JOIN zelta_mat.unidade_medida u3 ON u3.codigo_unidade_medida = i.codigo_unidade_medida3;
 
 -- A finished count has posted stock movements: it can only be deleted after the finish
--- has been undone. Items and readings of a deleted count go with it.
+-- has been undone. A count with items is refused by fk_item_balanco_balanco; the barcode
+-- readings of a deleted count go with it.
 CREATE OR REPLACE FUNCTION zelta_mat.balanco_antes_exclusao()
 RETURNS trigger
 LANGUAGE plpgsql

@@ -21,6 +21,7 @@
 #include "ui/dbedit.h"
 #include "ui/dbtext.h"
 #include "ui/dialogs.h"
+#include "ui/enterkeyrule.h"
 #include "ui/guard.h"
 #include "ui/searchbutton.h"
 #include "ui/style.h"
@@ -360,6 +361,9 @@ void TF_Contagem_Balanco_Detalhe::createItemArea()
     cxGrid1->setDataSource(DS_Item_Balanco);
     cxGrid1->addCenteredColumns(ItemColumns);
     cxGrid1->columnOfField(QStringLiteral("VALOR"))->setVisible(false);  // finished counts only
+    // A rich grid of its own kind on a detail screen: Enter goes on to the next control
+    // instead of from column to column.
+    EnterKeyRule::markAsInnerGrid(cxGrid1);
     connect(cxGrid1, &DataGrid::gridDoubleClicked, this, &TF_Contagem_Balanco_Detalhe::cxGrid1DBTableView1DblClick);
 
     auto* itemButtons = new QWidget;
@@ -430,6 +434,17 @@ QDateTime TF_Contagem_Balanco_Detalhe::countDate() const
     if (date.isValid())
         date.setTime(QTime(0, 0));
     return date;
+}
+
+void TF_Contagem_Balanco_Detalhe::RecarregaContagem()
+{
+    // Whatever the screen changed and did not save is dropped first.
+    count().cancelUpdates();
+    auto* list = qobject_cast<TF_Contagem_Balanco*>(parentWidget());
+    if (!list)
+        list = F_Contagem_Balanco;
+    if (list)
+        list->AtualizaValueFields(QStringLiteral("SEQUENCIAL_BALANCO"));
 }
 
 void TF_Contagem_Balanco_Detalhe::setCountState(double situacao, const QString& descricao)
@@ -622,7 +637,10 @@ void TF_Contagem_Balanco_Detalhe::DBEdit13Exit()
 
 void TF_Contagem_Balanco_Detalhe::saveNewCount()
 {
-    if (count().state() == Query::State::Insert) {
+    // A new count whose first save was refused is back in edit mode, but it is still only in
+    // the cache, as pending changes: it is as new as one still in insert mode.
+    Query& balanco = count();
+    if (balanco.state() == Query::State::Insert || balanco.updatesPending()) {
         Grava();
         Altera();
     }

@@ -86,6 +86,9 @@ public:
     double countWarehouse() const;
     // The count's date without its time: counts and stock are taken by date.
     QDateTime countDate() const;
+    // Drops the unsaved changes of the count and reads it again from the database, as another
+    // workstation may have left it.
+    void RecarregaContagem();
     // Writes the state and its text together, as every change of state does.
     void setCountState(double situacao, const QString& descricao);
 
@@ -114,7 +117,8 @@ private:
     QString collectorFolder() const;
     void showBarcodeButtonIfCompanyCountsByBarcode();
     void enableItemMaterial(bool enabled);
-    // Saves a count still in insert mode (never saved) and puts it back in edit mode.
+    // Saves a count not yet in the database (in insert mode, or back in edit mode after a
+    // refused first save) and puts it back in edit mode.
     void saveNewCount();
     // After the counting station: the database brings the readings into the items, which
     // are shown again.

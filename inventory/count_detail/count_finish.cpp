@@ -6,6 +6,7 @@
 #include "inventory/count_detail/company_parameters.h"
 #include "inventory/count_detail/count_detail.h"
 #include "inventory/message_titles.h"
+#include "session/helpers.h"
 #include "ui/dialogs.h"
 #include "ui/toolbar.h"
 
@@ -60,17 +61,10 @@ const QString UndoQuestion =
     QStringLiteral("Deseja desfazer a finalização da contagem de Materiais?\r\rObs: \"Os lançamentos de estoque serão "
                    "excluídos e o saldo voltará ao que era antes\".");
 
-// The state of a count as the screen shows it, to be put back when the database refuses.
-struct CountState {
-    Value situacao;
-    Value descricao;
-    Value data;  // only the finish puts the date back
-};
-
 // Shows an error box with an OK button and ends the click silently.
 [[noreturn]] void refuse(const QString& message)
 {
-    Dialogs::message(message, {}, Dialogs::Icon::Error, Dialogs::Buttons::Ok);
+    Dialogs::message(message, ErrorTitle, Dialogs::Icon::Error, Dialogs::Buttons::Ok);
     throw Abort();
 }
 
@@ -152,11 +146,11 @@ bool confirm(const QString& question)
         == Dialogs::Answer::Yes;
 }
 
-CountState rememberState(const TF_Contagem_Balanco_Detalhe& screen)
+// Changes of the header typed on the screen and not yet saved. A save without them would only
+// write back the state the screen read, over whatever another workstation has done since.
+bool headerHasChanges(const Query& count)
 {
-    return {screen.countField(QStringLiteral("SITUACAO"))->value(),
-            screen.countField(QStringLiteral("DESCRICAO_SITUACAO"))->value(),
-            screen.countField(QStringLiteral("DATA"))->value()};
+    return count.updatesPending() || (count.isEditing() && DataSetHasChanges(&count));
 }
 
 // Runs the finish or undo statement for the count; the transaction is the caller's.
@@ -167,21 +161,17 @@ void runProcedure(Query& statement, const TF_Contagem_Balanco_Detalhe& screen)
     statement.execSql();
 }
 
-// The database refused: its work is rolled back, the user reads why in a box of its own,
-// and the count is saved again as it was.
-void putBackAfterRefusal(TF_Contagem_Balanco_Detalhe& screen, Connection& connection, const Error& error,
-                         const CountState& before, bool withDate)
+// The database refused: its work is rolled back and the user reads why in a box of its own.
+// The state set for the call was never true, and the one the screen showed may be stale (the
+// count finished or undone elsewhere): the screen shows the count as the database holds it,
+// and nothing is saved over it.
+void showRefusal(TF_Contagem_Balanco_Detalhe& screen, Connection& connection, const Error& error)
 {
     if (connection.inTransaction())
         connection.rollback();
     Dialogs::message(userText(error), ErrorTitle, Dialogs::Icon::Error, Dialogs::Buttons::Ok);
-    Query& count = screen.count();
-    count.edit();
-    screen.countField(QStringLiteral("SITUACAO"))->setValue(before.situacao);
-    screen.countField(QStringLiteral("DESCRICAO_SITUACAO"))->setValue(before.descricao);
-    if (withDate)
-        screen.countField(QStringLiteral("DATA"))->setValue(before.data);
-    screen.Grava();
+    screen.RecarregaContagem();
+    screen.AplicaSituacao(screen.countField(QStringLiteral("SITUACAO"))->asFloat());
     screen.Altera();
 }
 
@@ -201,9 +191,10 @@ void finish(TF_Contagem_Balanco_Detalhe& screen)
         return;
 
     Query& count = screen.count();
-    const CountState before = rememberState(screen);
-    // Pending changes of the header (warehouse, date, "Atualiza Estoque") reach the database first.
-    if (count.isEditing())
+    // Pending changes of the header (warehouse, date, "Atualiza Estoque") reach the database
+    // first, the text still being typed included.
+    screen.ExecutaOnExit();
+    if (headerHasChanges(count))
         screen.Grava();
     count.edit();
     screen.setCountState(2, QStringLiteral("Finalizado"));
@@ -216,7 +207,9 @@ void finish(TF_Contagem_Balanco_Detalhe& screen)
         Dialogs::message(QStringLiteral("Finalizado com sucesso o processo de Contagem de estoque para este Inventário!"),
                          WarningTitle, Dialogs::Icon::Information);
     } catch (const Error& error) {
-        putBackAfterRefusal(screen, connection, error, before, true);
+        showRefusal(screen, connection, error);
+        reopenItems(screen);
+        return;
     }
     // The posted movements are committed before the count's new state is saved.
     if (connection.inTransaction()) {
@@ -235,10 +228,9 @@ void undo(TF_Contagem_Balanco_Detalhe& screen)
     refuseWhenLaterCountIsFinished(screen, LaterFinishedBeforeUndoSql, operation);
 
     Query& count = screen.count();
+    if (headerHasChanges(count))
+        screen.Grava();
     count.edit();
-    const CountState before = rememberState(screen);
-    screen.Grava();
-    screen.Altera();
     screen.setCountState(1, QStringLiteral("Iniciado"));
 
     Connection& connection = *screen.Q_Transacao->connection();
@@ -251,7 +243,8 @@ void undo(TF_Contagem_Balanco_Detalhe& screen)
                          WarningTitle, Dialogs::Icon::Information);
         reopenItems(screen);
     } catch (const Error& error) {
-        putBackAfterRefusal(screen, connection, error, before, false);
+        showRefusal(screen, connection, error);
+        return;
     }
     if (connection.inTransaction())
         connection.commit();

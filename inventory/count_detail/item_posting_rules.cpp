@@ -134,12 +134,13 @@ void checkItemBeforePost(Query& items)
     const double typed = typedQuantities(items);
     Field* unitValue = column(items, "VALOR_UNITARIO");
     if (typed > 0 && unitValue->asFloat() <= 0)
-        refuse(QStringLiteral("ATENÇÃO: o valor unitário deve ser maior que ZERO !"), {}, Dialogs::Icon::Error);
+        refuse(QStringLiteral("ATENÇÃO: o valor unitário deve ser maior que ZERO !"), ErrorTitle, Dialogs::Icon::Error);
     if (typed == 0)
         unitValue->setAsFloat(0);
 
     if (!isCountableMaterial(column(items, "CODIGO_MATERIAL")->asFloat()))
-        refuse(QStringLiteral("Somente é permitido informar materiais! Por favor verifique!"), {}, Dialogs::Icon::Error);
+        refuse(QStringLiteral("Somente é permitido informar materiais! Por favor verifique!"), ErrorTitle,
+               Dialogs::Icon::Error);
 }
 
 double typedQuantities(const Query& items)

@@ -5,6 +5,7 @@
 #include "inventory/count_detail/company_parameters.h"
 #include "inventory/count_detail/count_detail.h"
 #include "inventory/count_detail/item_posting_rules.h"
+#include "inventory/message_titles.h"
 #include "lookup/lookup_dialogs.h"
 #include "session/helpers.h"
 #include "ui/datasource.h"
@@ -325,6 +326,11 @@ void TF_Contagem_Balanco_Detalhe_Item::connectHandlers()
     connect(b_unidade3, &QAbstractButton::clicked, this,
             guarded(this, &TF_Contagem_Balanco_Detalhe_Item::b_unidade3Click));
 
+    // A count of nothing has no unit value to type: leaving the last quantity saves it.
+    DBEdit5->onExit = [this] {
+        QuantidadeExit();
+        saveWhenNothingCounted();
+    };
     DBEdit7->onExit = [this] { DBEdit7Exit(); };
 }
 
@@ -403,7 +409,7 @@ void TF_Contagem_Balanco_Detalhe_Item::refuseBarcodeOnlyMaterial()
         return;
     item().fieldByName(QStringLiteral("CODIGO_MATERIAL"))->clear();
     focusIfPossible(DBEdit1);
-    Dialogs::message(BarcodeOnlyWarning, {}, Dialogs::Icon::Warning, Dialogs::Buttons::Ok);
+    Dialogs::message(BarcodeOnlyWarning, inventory::WarningTitle, Dialogs::Icon::Warning, Dialogs::Buttons::Ok);
     throw Abort();
 }
 
@@ -576,16 +582,43 @@ void TF_Contagem_Balanco_Detalhe_Item::QuantidadeExit()
     unitValue->setAsFloat(*cost);
 }
 
+bool TF_Contagem_Balanco_Detalhe_Item::focusWrapsToFirstField() const
+{
+    return FirstTabField && QApplication::focusWidget() == FirstTabField.data();
+}
+
+void TF_Contagem_Balanco_Detalhe_Item::saveAndStartNextItem()
+{
+    if (item().fieldByName(QStringLiteral("CODIGO_MATERIAL"))->isNull())
+        return;
+    Grava();
+    Novo();
+}
+
 void TF_Contagem_Balanco_Detalhe_Item::DBEdit7Exit()
 {
     // Tab or Enter on the unit value wraps to the material code: the item is saved and the
     // next one started at once, without showing the screen again.
-    const bool wrapsToFirstField = FirstTabField && QApplication::focusWidget() == FirstTabField.data();
-    if (wrapsToFirstField && !item().fieldByName(QStringLiteral("CODIGO_MATERIAL"))->isNull()) {
-        Grava();
-        Novo();
-    }
+    if (focusWrapsToFirstField())
+        saveAndStartNextItem();
     const double unitValue = item().fieldByName(QStringLiteral("VALOR_UNITARIO"))->asFloat();
     if (unitValue != v_custo_medio)
         v_custo_medio = unitValue;
+}
+
+void TF_Contagem_Balanco_Detalhe_Item::saveWhenNothingCounted()
+{
+    // With all three quantities 0 the unit value is disabled, so Tab or Enter on the last
+    // quantity wraps to the material code: without this save the next code typed there would
+    // replace the zero count unsaved.
+    const Query& row = item();
+    const bool nothingCounted = std::all_of(std::begin(QuantityFields), std::end(QuantityFields), [&](const QString& name) {
+        return row.fieldByName(name)->asFloat() == 0;
+    });
+    const bool movesOn = focusWrapsToFirstField() || QApplication::focusWidget() == DBEdit7;
+    if (!nothingCounted || !movesOn)
+        return;
+    saveAndStartNextItem();
+    // As after the unit value's save: the value remembered is the new item's.
+    v_custo_medio = item().fieldByName(QStringLiteral("VALOR_UNITARIO"))->asFloat();
 }

@@ -108,6 +108,11 @@ private:
     void QuantidadeExit();
     // DBEdit7Exit: fast entry of the next item.
     void DBEdit7Exit();
+    // Leaving the last quantity forwards with nothing counted saves the item as DBEdit7Exit does.
+    void saveWhenNothingCounted();
+    bool focusWrapsToFirstField() const;
+    // Saves the item and inserts the next one, when a material was typed.
+    void saveAndStartNextItem();
 
     TF_Contagem_Balanco_Detalhe* m_detail;
     std::array<QuantityLine, 3> m_lines;

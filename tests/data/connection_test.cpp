@@ -236,6 +236,40 @@ TEST_F(ConnectionTest, AFailedStatementInATransactionIsUndoneAlone)
               "kept:-,also kept:-");
 }
 
+// The error dialog translates, and copies, the whole text: the database's message rules read
+// the key and value of a broken constraint from the detail, and fall back on the SQLSTATE.
+TEST_F(ConnectionTest, ErrorsCarryDetailConstraintSqlStateAndStatementInTheirTechnicalText)
+{
+    insert(1);
+    try {
+        insert(1);
+        FAIL() << "the duplicate key was accepted";
+    } catch (const DatabaseError& e) {
+        EXPECT_EQ(e.message(), "duplicate key value violates unique constraint \"drv_items_pkey\"");
+        EXPECT_EQ(e.detail(), "Key (id)=(1) already exists.");
+        EXPECT_EQ(e.constraint(), "drv_items_pkey");
+        EXPECT_EQ(e.technicalText(), "duplicate key value violates unique constraint \"drv_items_pkey\"\n"
+                                     "DETAIL:  Key (id)=(1) already exists.\n"
+                                     "CONSTRAINT:  drv_items_pkey\n"
+                                     "SQLSTATE:  23505\n"
+                                     "STATEMENT:  insert into drv_items (id, name) values (:id, :name)");
+        EXPECT_EQ(technicalTextOf(e), e.technicalText());
+        EXPECT_EQ(asString(single(*dataBase, "select zelta.pkg_erro.mensagem_erro(:1) m from dual",
+                                  {{"1", DataType::String, e.technicalText()}})),
+                  "Registro já cadastrado: já existe um registro com esta chave.\nChave: ID = 1");
+    }
+    try {
+        dataBase->run("select zelta.raise_application_error(20001, 'Texto nosso') from dual");
+        FAIL();
+    } catch (const DatabaseError& e) {
+        EXPECT_TRUE(e.technicalText().contains("\nSQLSTATE:  ZE001\n")) << e.technicalText().toStdString();
+        EXPECT_EQ(asString(single(*dataBase, "select zelta.pkg_erro.mensagem_erro(:1) m from dual",
+                                  {{"1", DataType::String, e.technicalText()}})),
+                  "Texto nosso");
+    }
+    EXPECT_EQ(technicalTextOf(Error("só a mensagem")), "só a mensagem");
+}
+
 TEST_F(ConnectionTest, TransactionMisuse)
 {
     EXPECT_THROW(dataBase->commit(), Error);

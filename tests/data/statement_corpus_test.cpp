@@ -413,12 +413,15 @@ values
          {{"select numero_contagem || ' ' || nome_almoxarifado || ' ' || descricao_situacao from zelta_mat.v_balanco "
            "where sequencial_balanco = 90",
            "91 DEPÓSITO DE OBRAS Pendente"}}},
-    Case{"CountDeletedWithItsItemsAndReadings", QStringLiteral(R"sql(delete from ZELTA_MAT.Balanco
+    Case{"CountDeletedWithItsReadings", QStringLiteral(R"sql(delete from ZELTA_MAT.Balanco
 where
   SEQUENCIAL_BALANCO = :OLD_SEQUENCIAL_BALANCO)sql"), {num("OLD_SEQUENCIAL_BALANCO", 8)}, {}, 1,
-         {}, {},
-         {{"select count(*) from zelta_mat.item_balanco where sequencial_balanco = 8", "0"},
-          {"select count(*) from zelta_mat.balanco_contagem_material where id_balanco = 8", "0"}}}), caseName);
+         {}, {"delete from zelta_mat.item_balanco where sequencial_balanco = 8"},
+         {{"select count(*) from zelta_mat.balanco_contagem_material where id_balanco = 8", "0"}}},
+    Case{"CountWithItemsRefused", QStringLiteral(R"sql(delete from ZELTA_MAT.Balanco
+where
+  SEQUENCIAL_BALANCO = :OLD_SEQUENCIAL_BALANCO)sql"), {num("OLD_SEQUENCIAL_BALANCO", 8)}, {}, -1,
+         {}, {}, {}, "fk_item_balanco_balanco"}), caseName);
 
 // --- the count detail screen ---------------------------------------------------------------------
 

@@ -79,6 +79,15 @@ SELECT pg_temp.expect_eq(zelta.pkg_erro__mensagem_erro(raw), message, what)
     ('unknown text',
      E'Sequence ZELTA_MAT.SQ_X não existe!\nsegunda linha',
      E'Não foi possível concluir a operação:\nSequence ZELTA_MAT.SQ_X não existe!\nsegunda linha'),
+    ('unknown text with the data layer''s lines',
+     E'Falha desconhecida\nDETAIL:  detalhe\nSQLSTATE:  XX000\nSTATEMENT:  select 1 from dual',
+     E'Não foi possível concluir a operação:\nFalha desconhecida'),
+    ('our own, with the data layer''s lines',
+     E'ZELTA-20002: O inventário nº 5 já está finalizado.\nSQLSTATE:  P0001\nSTATEMENT:  begin x; end;',
+     'O inventário nº 5 já está finalizado.'),
+    ('only the SQLSTATE line of the data layer',
+     E'new row violates something we do not know\nCONSTRAINT:  ck_x\nSQLSTATE:  23505',
+     'Registro já cadastrado: já existe um registro com esta chave.'),
     ('nothing', '', 'Não foi possível concluir a operação.'),
     ('null', NULL, 'Não foi possível concluir a operação.')
   ) AS t (what, raw, message);

@@ -97,11 +97,15 @@ SELECT pg_temp.expect_error('SELECT zelta_mat.pkg_balanco__finalizar_inventario_
 SELECT pg_temp.expect_error('SELECT zelta_mat.pkg_balanco__finalizar_inventario_material(123456789)',
                             '^ZELTA-20001: Inventário não encontrado', 'missing count');
 
--- Deleting: a finished count is refused; a count not finished goes with its items and readings.
+-- Deleting: a finished count is refused, and so is a count with items; a count without items
+-- goes with its readings.
 SELECT pg_temp.expect_error('DELETE FROM zelta_mat.balanco WHERE sequencial_balanco = 99003',
                             '^ZELTA-20020: O inventário nº 99003 está finalizado e não pode ser excluído', 'deleting a finished count');
 INSERT INTO zelta_mat.balanco_contagem_material (id_balanco_contagem_material, id_balanco, codigo_material, quantidade_contagem)
 VALUES (99000001, 99001, 990002, 1);
+SELECT pg_temp.expect_error('DELETE FROM zelta_mat.balanco WHERE sequencial_balanco = 99001',
+                            'violates foreign key constraint "fk_item_balanco_balanco"', 'deleting a count with items');
+DELETE FROM zelta_mat.item_balanco WHERE sequencial_balanco = 99001;
 DELETE FROM zelta_mat.balanco WHERE sequencial_balanco = 99001;
 SELECT pg_temp.expect_eq((SELECT count(*) FROM zelta_mat.item_balanco WHERE sequencial_balanco = 99001)
                          + (SELECT count(*) FROM zelta_mat.balanco_contagem_material WHERE id_balanco = 99001),

@@ -24,7 +24,7 @@ namespace {
 
 const QString CloseQuestion = QStringLiteral("Dados alterados. Deseja gravar o registro?");
 
-// A tool-bar button of another class: a read-only visit leaves it alone.
+// A button of another class: a read-only visit disables every button of the screen.
 class OtherButton : public ToolButton {
 public:
     using ToolButton::ToolButton;
@@ -369,7 +369,7 @@ TEST_F(DetailTest, ReadOnlyVisitDisablesButtonsMenuItemsAndGridsUntilTheNextNew)
         EXPECT_EQ(lockableState(), allLocked);
         EXPECT_TRUE(detail->B_Sair->isEnabled());
         EXPECT_TRUE(detail->Sair1->isEnabled());
-        EXPECT_TRUE(detail->B_Outro->isEnabled());  // a subclass is not the flat button
+        EXPECT_FALSE(detail->B_Outro->isEnabled());  // any button of the screen
         EXPECT_TRUE(detail->DBEdit2->isEnabled());  // data-bound edits stay as they are
         type(detail->DBEdit2, QStringLiteral("Nao gravar"));
         detail->B_Sair->click();
@@ -381,7 +381,7 @@ TEST_F(DetailTest, ReadOnlyVisitDisablesButtonsMenuItemsAndGridsUntilTheNextNew)
     EXPECT_EQ(query->state(), State::Browse);
     EXPECT_EQ(query->fieldByName(QStringLiteral("NOME"))->asString(), QStringLiteral("Depósito Sul"));
     EXPECT_EQ(warehouseName(kFirstOwnWarehouse), QStringLiteral("Depósito Sul"));
-    EXPECT_EQ(detail->savedObjectsCount(), 1 + 8);
+    EXPECT_EQ(detail->savedObjectsCount(), 1 + 9);
     EXPECT_EQ(lockableState(), allLocked);
 
     // A later visit with the right to change finds them still disabled; its show handler runs.

@@ -4,17 +4,22 @@
 
 #include "count_list_fixture.h"
 #include "data/connection.h"
+#include "session/error_dialog.h"
 #include "ui/datagrid.h"
 #include "ui/dbcheckbox.h"
 #include "ui/dbdateedit.h"
 #include "ui/dbedit.h"
 #include "ui/dbtext.h"
+#include "ui/popupmenu.h"
 #include "ui/style.h"
 #include "ui/toolbar.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 using namespace counttest;
 using balanco::Dialogs;
@@ -136,6 +141,68 @@ TEST_F(CountDetailTest, LookFollowsTheStateOfTheCount)
     }
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
     EXPECT_TRUE(dialogs.requests().size() == 3);  // the three showings, no question
+}
+
+// A user without the right to change (demo user "consulta") only looks: every button of the
+// screen but "&Sair" is disabled, the warehouse lookup included, and so is every menu item but
+// "&Sair"; the item entry the screen owns is left to its own visits.
+TEST_F(CountDetailTest, ReadOnlyVisitDisablesEveryButtonButExit)
+{
+    useDataBaseAs(QStringLiteral("consulta"));
+    openList();
+    // The screen's own buttons (not those of the screens it owns, nor Qt's inner ones).
+    const auto buttonsOf = [](QWidget* screen) {
+        QList<QAbstractButton*> buttons;
+        for (QAbstractButton* button : screen->findChildren<QAbstractButton*>()) {
+            if (button->window() == screen && !button->objectName().isEmpty() && !qobject_cast<QCheckBox*>(button)
+                && !button->objectName().startsWith(QLatin1String("qt_")))
+                buttons << button;
+        }
+        return buttons;
+    };
+    QStringList enabledButtons;
+    QStringList itemEntryDisabled;
+    QStringList buttonNames;
+    openCount(4, [&] {
+        for (QAbstractButton* button : buttonsOf(detail())) {
+            buttonNames << button->objectName();
+            if (button->isEnabled())
+                enabledButtons << button->objectName();
+        }
+        for (QAction* item : detail()->findChildren<balanco::PopupMenuItem*>()) {
+            if (item->parent()->parent() == detail() && item->isEnabled())
+                enabledButtons << item->objectName();
+        }
+        for (QAbstractButton* button : buttonsOf(itemEntry())) {
+            if (!button->isEnabled())
+                itemEntryDisabled << button->objectName();
+        }
+        saveShot(detail(), QStringLiteral("count_detail_read_only"));
+        detail()->B_Sair->click();
+    });
+    EXPECT_EQ(enabledButtons, (QStringList{QStringLiteral("B_Sair"), QStringLiteral("Sair1")}));
+    EXPECT_TRUE(itemEntryDisabled.isEmpty()) << itemEntryDisabled.join(' ').toStdString();
+    EXPECT_TRUE(buttonNames.contains(QStringLiteral("b_almoxarifado")));
+    EXPECT_EQ(countColumn(4, QStringLiteral("situacao")), QStringLiteral("1"));
+    EXPECT_TRUE(messages().isEmpty()) << messages().join('\n').toStdString();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
+// The item grid is the rich grid of a detail screen: Enter leaves it for the next control,
+// and the current cell stays where it was.
+TEST_F(CountDetailTest, EnterInTheItemGridGoesToTheNextControl)
+{
+    openList();
+    openCount(4, [&] {
+        detail()->cxGrid1->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), detail()->cxGrid1);
+        const QModelIndex before = detail()->cxGrid1->currentIndex();
+        QTest::keyClick(detail()->cxGrid1, Qt::Key_Return);
+        EXPECT_NE(QApplication::focusWidget(), detail()->cxGrid1);
+        EXPECT_EQ(detail()->cxGrid1->currentIndex(), before);
+        detail()->B_Sair->click();
+    });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
 
 TEST_F(CountDetailTest, UnknownStateKeepsTheLookOfThePreviousCount)
@@ -332,6 +399,72 @@ TEST_F(CountDetailTest, FirstItemOfANewCountSavesTheCountFirstAndStartsIt)
     EXPECT_EQ(scalar("select situacao || ' ' || codigo_almoxarifado from zelta_mat.balanco where sequencial_balanco = " + key),
               QStringLiteral("1 1"));
     EXPECT_EQ(scalar("select count(*) from zelta_mat.item_balanco where sequencial_balanco = " + key), QStringLiteral("1"));
+}
+
+// The first save of a new count refused (no warehouse), the warehouse typed, then an item: the
+// count is still new, so it is saved before the item entry opens, and the item reaches the
+// database.
+TEST_F(CountDetailTest, NewCountWhoseFirstSaveFailedIsSavedBeforeItsFirstItem)
+{
+    openList();
+    const QString key = scalar("select last_value + 1 from zelta_mat.sq_balanco");
+    onModal([&](QWidget*) {
+        detail()->B_Grava->click();
+        ASSERT_EQ(errors.size(), 1);
+        ASSERT_TRUE(detail()->isVisible());
+        typeWarehouse(QStringLiteral("1"));
+        onModal([&](QWidget*) {
+            EXPECT_EQ(scalar("select count(*) from zelta_mat.balanco where sequencial_balanco = " + key),
+                      QStringLiteral("1"));
+            fillItem();
+            itemEntry()->B_Grava->click();
+        });
+        detail()->b_adiciona->click();
+        EXPECT_EQ(detail()->DBText2->text(), QStringLiteral("Iniciado"));
+        detail()->B_Sair->click();
+    });
+    list->B_Novo->click();
+
+    EXPECT_EQ(errors.size(), 1) << errors.join('\n').toStdString();
+    EXPECT_TRUE(messages().isEmpty()) << messages().join('\n').toStdString();
+    EXPECT_EQ(scalar("select situacao || ' ' || codigo_almoxarifado from zelta_mat.balanco where sequencial_balanco = " + key),
+              QStringLiteral("1 1"));
+    EXPECT_EQ(scalar("select count(*) from zelta_mat.item_balanco where sequencial_balanco = " + key), QStringLiteral("1"));
+}
+
+// A duplicate count number, as the error dialog shows it: the database's message for the
+// constraint, with the key and its value read from the error's detail, and the whole
+// technical text (detail, constraint, SQLSTATE, statement) to copy.
+TEST_F(CountDetailTest, DuplicateKeyReachesTheErrorDialogWithItsKeyAndValue)
+{
+    TF_Erro errorDialog;
+    const auto previous = balanco::ErrorHandler::install([&](const std::exception& error) { errorDialog.Translate(error); });
+    const auto restore = qScopeGuard([&] { balanco::ErrorHandler::install(previous); });
+    openList();
+    QString shown;
+    onModal([&](QWidget*) {
+        counts()->fieldByName("NUMERO_CONTAGEM")->setAsFloat(4);
+        typeWarehouse(QStringLiteral("1"));
+        dialogs.onModal([&](QWidget* screen) {
+            shown = errorDialog.Memo1->toPlainText();
+            saveShot(screen, QStringLiteral("error_dialog_duplicate_key"));
+            screen->close();
+        });
+        detail()->B_Grava->click();
+        dialogs.answer(Answer::No);
+        detail()->B_Sair->click();
+    });
+    list->B_Novo->click();
+
+    EXPECT_EQ(shown, QStringLiteral("Já existe um inventário com este número de contagem.\nChave: NUMERO_CONTAGEM = 4"));
+    const QString technical = errorDialog.technicalMessage();
+    EXPECT_TRUE(technical.startsWith(
+        QStringLiteral("duplicate key value violates unique constraint \"uk_balanco_numero_contagem\"\n"
+                       "DETAIL:  Key (numero_contagem)=(4) already exists.\n"
+                       "CONSTRAINT:  uk_balanco_numero_contagem\n"
+                       "SQLSTATE:  23505\n"
+                       "STATEMENT:  insert into ZELTA_MAT.Balanco")))
+        << technical.toStdString();
 }
 
 TEST_F(CountDetailTest, ModifyOnANewCountSavesTheCountBeforeItsItem)

@@ -243,6 +243,7 @@ TEST_F(CountFinishTest, BoxesHaveTheirTitlesAndIcons)
     addCounts({{103, 103, 22, Warehouse, 2}});
     clickFinishButton(101, {Answer::Ok});
     ASSERT_EQ(shownAfterClick.size(), 1);
+    EXPECT_EQ(shownAfterClick[0].title, QStringLiteral(".:: Erro ::."));
     EXPECT_EQ(shownAfterClick[0].icon, Dialogs::Icon::Error);
     EXPECT_EQ(shownAfterClick[0].buttons, Dialogs::Buttons::Ok);
 }
@@ -406,5 +407,71 @@ TEST_F(CountFinishTest, FailingProcedureLeavesTheCountAsItWas)
     EXPECT_EQ(movementsOf(5), 0);
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();  // no error dialog
 }
+
+// Another workstation finished or undid the count while this screen showed it: the database
+// refuses the click, and the screen must show the count as the database holds it, never save
+// the state it had read over the other workstation's work.
+struct ChangedElsewhereCase {
+    const char* name;
+    int situacaoBefore;          // the count's state when this screen opens it
+    const char* elsewhere;       // what the other workstation runs meanwhile
+    const char* refusal;         // part of the database's refusal
+    const char* stateAfter;      // in the database and, as text, on the screen
+    const char* descriptionAfter;
+    const char* captionAfter;
+    bool movementsAfter;
+};
+
+const ChangedElsewhereCase ChangedElsewhereCases[] = {
+    {"FinishedElsewhere", 1, "select zelta_mat.pkg_balanco__finalizar_inventario_material(%1)", "já está finalizado",
+     "2", "Finalizado", "&Desfazer", true},
+    {"UndoneElsewhere", 2, "select zelta_mat.pkg_balanco__desfazer_inventario_material(%1)", "não está finalizado", "1",
+     "Iniciado", "&Finalizar", false},
+};
+
+void PrintTo(const ChangedElsewhereCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ChangedElsewhereTest : public CountFinishTest, public ::testing::WithParamInterface<ChangedElsewhereCase> {};
+
+TEST_P(ChangedElsewhereTest, RefusedClickShowsTheCountAsTheDatabaseHoldsIt)
+{
+    const ChangedElsewhereCase& c = GetParam();
+    addCounts({{111, 111, 10, Warehouse, 1}});
+    if (c.situacaoBefore == 2)
+        admin().exec(QStringLiteral("select zelta_mat.pkg_balanco__finalizar_inventario_material(111)"));
+    openList();
+    openCount(111, [&] {
+        admin().exec(QString::fromUtf8(c.elsewhere).arg(111));
+        dialogs.answer(Answer::Yes);
+        dialogs.answer(Answer::Ok);
+        dialogs.clearRequests();
+        balanco::StatementLog::instance().clear();
+        detail()->B_Finaliza->click();
+
+        ASSERT_EQ(dialogs.requests().size(), 2);
+        EXPECT_EQ(dialogs.requests().at(1).title, QStringLiteral(".:: Erro ::."));
+        EXPECT_TRUE(dialogs.requests().at(1).text.contains(QString::fromUtf8(c.refusal)))
+            << dialogs.requests().at(1).text.toStdString();
+        EXPECT_EQ(detail()->DBText2->text(), QString::fromUtf8(c.descriptionAfter));
+        EXPECT_EQ(detail()->B_Finaliza->text(), QString::fromUtf8(c.captionAfter));
+        EXPECT_EQ(sentContaining(QStringLiteral("update ZELTA_MAT.Balanco")), QStringList());
+        detail()->B_Sair->click();
+    });
+    EXPECT_EQ(state(111), QString::fromUtf8(c.stateAfter));
+    EXPECT_EQ(movementsOf(111) > 0, c.movementsAfter);
+    EXPECT_EQ(counts()->fieldByName(QStringLiteral("SITUACAO"))->asString(), QString::fromUtf8(c.stateAfter));
+
+    // The screen can go on from there: the next click does what its caption says.
+    const bool finishedNow = c.movementsAfter;
+    EXPECT_EQ(clickFinishButton(111, {Answer::Yes, Answer::Ok}), QString::fromUtf8(c.captionAfter));
+    EXPECT_EQ(state(111), finishedNow ? QStringLiteral("1") : QStringLiteral("2"));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, ChangedElsewhereTest, ::testing::ValuesIn(ChangedElsewhereCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -257,6 +257,7 @@ TEST_P(BarcodeOnlyTest, MaterialCountedOnlyByBarcode)
             EXPECT_EQ(dialogs.requests().first().text,
                       QStringLiteral("Atenção! Para este material é obrigatório a contagem por Código de Barras!"));
             EXPECT_EQ(dialogs.requests().first().icon, Dialogs::Icon::Warning);
+            EXPECT_EQ(dialogs.requests().first().title, QStringLiteral(".:: Advertência ::."));
             EXPECT_TRUE(items()->fieldByName(QStringLiteral("CODIGO_MATERIAL"))->isNull());
             EXPECT_EQ(focusName(), QStringLiteral("DBEdit1"));
             EXPECT_EQ(itemText("NOME_MATERIAL"), QString());
@@ -290,10 +291,15 @@ TEST_F(CountItemEntryTest, NothingCountedHasNoValue)
     openList();
     addItemTo(Count, [&] {
         enterMaterial(QStringLiteral("1"));
-        for (int i = 0; i < 3; ++i) {
-            typeHere(QStringLiteral("0"));
-            press(Qt::Key_Tab);
-        }
+        // The third quantity first, and back: leaving the last quantity forwards would save.
+        itemEntry()->DBEdit5->setFocus();
+        typeHere(QStringLiteral("0"));
+        press(Qt::Key_Backtab);
+        typeHere(QStringLiteral("0"));
+        itemEntry()->DBEdit2->setFocus();
+        typeHere(QStringLiteral("0"));
+        press(Qt::Key_Tab);
+        EXPECT_EQ(focusName(), QStringLiteral("DBEdit3"));
         EXPECT_FALSE(itemEntry()->DBEdit7->isEnabled());
         EXPECT_EQ(itemEntry()->DBEdit7->palette().color(QPalette::Base), balanco::style::buttonFace);
         EXPECT_EQ(itemNumber("VALOR_UNITARIO"), 0);
@@ -347,6 +353,40 @@ TEST_F(CountItemEntryTest, FastEntryOfTheSameCodeAgainFillsNoDefaults)
         EXPECT_EQ(itemNumber("VALOR_UNITARIO"), 0);
     });
     EXPECT_EQ(itemCount(Count), before + 1);
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("Dados alterados. Deseja gravar o registro?")});
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
+// Counting zero is everyday stocktaking: with nothing counted the unit value is disabled, so
+// the focus wraps from the last quantity to the material code, and the item must be saved
+// there as the unit value's Enter saves it, not overwritten by the next code.
+TEST_F(CountItemEntryTest, FastEntryOfAZeroCountSavesItAndStartsTheNext)
+{
+    const int before = itemCount(Count);
+    openList();
+    addItemTo(Count, [&] {
+        enterMaterial(QStringLiteral("5"));
+        for (int i = 0; i < 3; ++i) {
+            typeHere(QStringLiteral("0"));
+            press(Qt::Key_Return);
+        }
+        EXPECT_EQ(focusName(), QStringLiteral("DBEdit1"));
+        EXPECT_EQ(items()->state(), Query::State::Insert);
+        EXPECT_EQ(itemEntry()->DBEdit1->text(), QString());
+        EXPECT_EQ(itemCount(Count), before + 1);
+
+        // The next material goes into a new item; the zero count stays as it was saved.
+        typeHere(QStringLiteral("1"));
+        for (int i = 0; i < 5; ++i)
+            press(Qt::Key_Return);
+        EXPECT_EQ(itemCount(Count), before + 2);
+    });
+    EXPECT_EQ(scalar(QStringLiteral("select quantidade_digitada || '/' || quantidade_digitada2 || '/' || "
+                                    "quantidade_digitada3 || ' ' || quantidade || ' ' || valor_unitario || ' ' || "
+                                    "codigo_unidade_medida from zelta_mat.item_balanco where sequencial_balanco = %1 "
+                                    "and codigo_material = 5")
+                         .arg(countKey(Count))),
+              QStringLiteral("0/0/0 0 0 CX"));
     EXPECT_EQ(messages(), QStringList{QStringLiteral("Dados alterados. Deseja gravar o registro?")});
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }

@@ -174,6 +174,10 @@ TEST(CountThroughTheHostsModule, WholeCountTypedWithTheKeyboard)
     auto open = reinterpret_cast<void (*)(void*, unsigned char)>(dlsym(library, "ex_contagem_balanco"));
     auto libExit = reinterpret_cast<void (*)()>(dlsym(library, "LibExit"));
     host.exec(QStringLiteral("insert into zelta.zelta_session (name, c_value, n_value) values ('*BDE*LANGUAGE', '1', 1)"));
+    // The host runs with the workstation's settings, here none (C): the module takes the
+    // conventions and Qt's texts of its language by itself.
+    const QLocale hostLocale = QLocale::system();
+    QLocale::setDefault(hostLocale);
     dbSync(nullptr, host.get(), nullptr);
     open(nullptr, 0);  // modeless, as a host menu opens it
     QWidget* list = visibleWindow(QStringLiteral("F_Contagem_Balanco"));
@@ -219,7 +223,17 @@ TEST(CountThroughTheHostsModule, WholeCountTypedWithTheKeyboard)
              shot(screen, QStringLiteral("06_items"));
              press(Qt::Key_F, Qt::AltModifier);  // "&Finalizar"
          }},
-        {{}, [](QWidget*) { press(Qt::Key_Return); }},  // an earlier count is unfinished: Yes
+        {{},
+         [](QWidget* box) {
+             // Qt's own buttons in the module's language.
+             QStringList buttons;
+             for (QAbstractButton* button : qobject_cast<QMessageBox*>(box)->buttons())
+                 buttons << button->text();
+             buttons.sort();
+             EXPECT_EQ(buttons, (QStringList{QStringLiteral("&Não"), QStringLiteral("&Sim")}));
+             shot(box, QStringLiteral("06b_question"));
+             press(Qt::Key_Return);
+         }},  // an earlier count is unfinished: Yes
         {{}, [](QWidget*) { press(Qt::Key_Return); }},  // finish the count: Yes
         {{}, [](QWidget*) { press(Qt::Key_Return); }},  // finished: OK
         {Detail,
@@ -256,6 +270,8 @@ TEST(CountThroughTheHostsModule, WholeCountTypedWithTheKeyboard)
     EXPECT_EQ(user.boxesSeen().size(), 6);
 
     libExit();
+    EXPECT_EQ(QLocale(), hostLocale) << "the host's settings are back";
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Yes"));
     dlclose(library);
 }
 

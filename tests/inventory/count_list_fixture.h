@@ -53,6 +53,10 @@ protected:
     void TearDown() override
     {
         list.reset();
+        if (m_otherUser) {
+            balanco::Connection::named(QStringLiteral("Data_Base"))->close();
+            m_otherUser.reset();
+        }
         F_Contagem_Balanco = nullptr;
         delete F_PesquisaGlobal;
         F_PesquisaGlobal = nullptr;
@@ -104,6 +108,16 @@ protected:
         selectCount(number);
         onModal([hook = std::move(hook)](QWidget*) { hook(); });
         list->B_Altera->click();
+    }
+
+    // The module's connection goes on as another user of the demo data (as the host hands
+    // over that user's session).
+    void useDataBaseAs(const QString& user)
+    {
+        balanco::Connection* dataBase = balanco::Connection::named(QStringLiteral("Data_Base"));
+        dataBase->close();
+        m_otherUser = std::make_unique<PgConnection>(m_database->conninfo() + QStringLiteral(" user=") + user);
+        dataBase->attach(m_otherUser->get());
     }
 
     PgConnection& admin() const { return *m_admin; }
@@ -167,6 +181,7 @@ protected:
 private:
     std::unique_ptr<TestDatabase> m_database;
     std::unique_ptr<PgConnection> m_admin;
+    std::unique_ptr<PgConnection> m_otherUser;
     balanco::ErrorHandler::Handler m_previousHandler;
 };
 

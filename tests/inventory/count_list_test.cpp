@@ -29,6 +29,7 @@ protected:
     {
         admin().exec(QStringLiteral("delete from zelta_mat.movimento_estoque where sequencial_balanco is not null;"
                                     "alter table zelta_mat.balanco disable trigger balanco_antes_exclusao;"
+                                    "delete from zelta_mat.item_balanco;"
                                     "delete from zelta_mat.balanco;"
                                     "alter table zelta_mat.balanco enable trigger balanco_antes_exclusao;"));
     }
@@ -168,6 +169,40 @@ TEST_F(CountListTest, DeleteRemovesAPendingCountAndKeepsAFinishedOne)
     EXPECT_TRUE(listedNumbers(counts()).contains(3));
     EXPECT_EQ(counts()->fieldByName("NUMERO_CONTAGEM")->asInteger(), 3);
     EXPECT_FALSE(counts()->updatesPending());
+}
+
+// A count with typed items is typed work: the database refuses to delete it, the error dialog
+// tells why, and the refused count stays the current row (also as the last row of the list,
+// where the deletion had moved the current row to its neighbour), so that the next "&Altera"
+// opens it and not another one.
+TEST_F(CountListTest, CountWithItemsIsNotDeletedAndStaysCurrent)
+{
+    addCount(90, 1, 2);
+    admin().exec(QStringLiteral("update zelta_mat.balanco set data = timestamp '2020-01-02' where numero_contagem = 90"));
+    openList();
+    ASSERT_EQ(listedNumbers(counts()).last(), 90);
+    selectCount(90);
+    dialogs.answer(Answer::Yes);
+    list->B_Exclui->click();
+
+    ASSERT_EQ(errors.size(), 1);
+    Query translation;
+    translation.sql().setLines({QStringLiteral("select zelta.pkg_erro.mensagem_erro(:1) mensagem from dual")});
+    translation.setParamAsString(QStringLiteral("1"), errors.first());
+    translation.open();
+    EXPECT_EQ(translation.fieldByName(QStringLiteral("MENSAGEM"))->asString(),
+              QStringLiteral("Este inventário possui itens e não pode ser excluído."));
+    EXPECT_EQ(itemCount(90), 2);
+    EXPECT_EQ(countColumn(90, "count(*)"), QStringLiteral("1"));
+    EXPECT_EQ(counts()->fieldByName("NUMERO_CONTAGEM")->asInteger(), 90);
+    EXPECT_FALSE(counts()->updatesPending());
+
+    onModal([&](QWidget*) {
+        EXPECT_EQ(detail()->DBText1->text(), QStringLiteral("90"));
+        detail()->B_Sair->click();
+    });
+    list->B_Altera->click();
+    EXPECT_EQ(errors.size(), 1);
 }
 
 TEST_F(CountListTest, StockColumnFollowsTheCheckBoxAfterTheSave)

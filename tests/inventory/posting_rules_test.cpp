@@ -65,7 +65,7 @@ struct Refusal {
     const char* u3;
     double value;
     const char* message;
-    bool warning;  // warning with the title ".:: Advertência ::.", otherwise an error box
+    bool warning;  // warning with the title ".:: Advertência ::.", otherwise an error box ".:: Erro ::."
 };
 
 void PrintTo(const Refusal& c, std::ostream* out)
@@ -110,8 +110,7 @@ TEST_P(RefusalTest, ShowsOneMessageAndKeepsTheItemOnScreen)
         EXPECT_EQ(shown.text, QString::fromUtf8(c.message));
         EXPECT_EQ(shown.icon, c.warning ? Dialogs::Icon::Warning : Dialogs::Icon::Error);
         EXPECT_EQ(shown.buttons, Dialogs::Buttons::Ok);
-        if (c.warning)
-            EXPECT_EQ(shown.title, Advertencia);
+        EXPECT_EQ(shown.title, c.warning ? Advertencia : QStringLiteral(".:: Erro ::."));
         EXPECT_TRUE(itemEntry()->isVisible());
         EXPECT_EQ(items()->state(), Query::State::Insert);
         EXPECT_EQ(itemNumber("CODIGO_MATERIAL"), c.material);

@@ -6,6 +6,7 @@
 #include "lookup_fixture.h"
 #include "ui/popupmenu.h"
 
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -64,6 +65,22 @@ TEST_F(PesquisaGlobalTest, PickReturnsTheResultColumnAndCancelKeepsTheLastRow)
     EXPECT_TRUE(values::isNull(dialog->Open()));
     EXPECT_EQ(dialog->GetResults(1), Value(WarehouseNames[1]));
     EXPECT_FALSE(dialog->Query->isActive());
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+// The columns fill the dialog: the last one takes the width the others leave.
+TEST_F(PesquisaGlobalTest, LastColumnTakesTheRemainingWidth)
+{
+    setStatement(WarehouseLookup, 2, true);
+    onModal([&] {
+        DataGrid* grid = dialog->DBGrid1;
+        const QHeaderView* titles = grid->horizontalHeader();
+        const int last = titles->logicalIndex(titles->count() - 1);
+        EXPECT_EQ(titles->sectionViewportPosition(last) + titles->sectionSize(last), grid->viewport()->width());
+        dialog->grab().save(QDir::tempPath() + QStringLiteral("/balanco_lookup_widths.png"));
+        dialog->B_Cancela->click();
+    });
+    dialog->Open();
     EXPECT_TRUE(errors.isEmpty());
 }
 

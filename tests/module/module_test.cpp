@@ -167,6 +167,29 @@ TEST_F(ModuleTest, ModalOpeningChecksTheClockWithStrictBounds)
     }
 }
 
+// On a workstation without regional settings (the test programs run as one), the language the
+// host leaves sets the conventions of numbers and dates and Qt's own texts; LibExit gives the
+// host back its own.
+TEST_F(ModuleTest, LanguageSetsTheRegionalSettingsAndQtsTextsUntilLibExit)
+{
+    const QLocale hostLocale;
+    const struct {
+        const char* language;
+        const char* locale;
+        const char* yes;
+    } cases[] = {{"1", "pt_BR", "&Sim"}, {"2", "es_ES", "&Sí"}, {"3", "en_US", "&Yes"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        leaveParameters({{QStringLiteral("LANGUAGE"), QString::fromUtf8(c.language)}});
+        dbSync();
+        EXPECT_EQ(QLocale().name(), QString::fromUtf8(c.locale));
+        EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), QString::fromUtf8(c.yes));
+    }
+    ModuleApplication::instance()->LibExit();
+    EXPECT_EQ(QLocale(), hostLocale);
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Yes"));
+}
+
 TEST_F(ModuleTest, LibExitReleasesTheSharedObjects)
 {
     dbSync();

@@ -185,19 +185,62 @@ TEST_F(ErrorDialogTest, AnAccountingErrorShowsTheInconsistenciesAndClearsThem)
     EXPECT_EQ(recordedInconsistencies(), 0);
 }
 
-TEST_F(ErrorDialogTest, AnInconsistencyScreenThatCannotBeMadeStillClearsTheTableAndPassesTheFailureOn)
+// A failure on the accounting path (the inconsistency screen cannot be made, or its query
+// fails) is shown as an ordinary error once the recorded rows are cleared: the user learns
+// that something went wrong, and the technical text holds the failure and the refusal.
+struct AccountingFailureCase {
+    const char* name;
+    const char* failure;  // part of the technical text of the failure shown
+    std::function<TF_Erro::InconsistencyScreen(QWidget* owner)> makeScreen;
+};
+
+const AccountingFailureCase AccountingFailureCases[] = {
+    {"ScreenCannotBeMade", "relation does not exist",
+     [](QWidget*) -> TF_Erro::InconsistencyScreen { throw Error(QStringLiteral("relation does not exist")); }},
+    {"QueryFails", "tabela_que_nao_existe",
+     [](QWidget* owner) {
+         auto* window = new QWidget(owner);
+         auto* query = new Query(window);
+         query->sql().setLines({QStringLiteral("select * from zelta_fis.tabela_que_nao_existe")});
+         return TF_Erro::InconsistencyScreen{window, query};
+     }},
+};
+
+void PrintTo(const AccountingFailureCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class AccountingFailureTest : public ErrorDialogTest, public ::testing::WithParamInterface<AccountingFailureCase> {};
+
+TEST_P(AccountingFailureTest, IsShownAsAnOrdinaryErrorAfterTheCleanup)
 {
     leaveAWarehouseWithoutAccount();
     setCompany(1);
-    TF_Erro::setInconsistencyScreenMaker([](QWidget*) -> TF_Erro::InconsistencyScreen {
-        throw Error(QStringLiteral("relation does not exist"));
-    });
+    TF_Erro::setInconsistencyScreenMaker(GetParam().makeScreen);
+    int recordedWhenShown = -1;
     ScriptedDialogs dialogs;
-    EXPECT_THROW(dialog.Translate(Error(QStringLiteral("CTB_ONLINE - recusado"))), Error);
+    QString shown;
+    dialogs.onModal([&](QWidget* screen) {
+        shown = dialog.Memo1->toPlainText();
+        recordedWhenShown = recordedInconsistencies();
+        screen->close();
+    });
+    const QString refusal = QStringLiteral("ORA-20900: CTB_ONLINE - recusado");
+    EXPECT_NO_THROW(dialog.Translate(Error(refusal)));
 
-    EXPECT_TRUE(dialogs.requests().isEmpty());
+    ASSERT_EQ(dialogs.requests().size(), 1);
+    EXPECT_EQ(dialogs.requests().first().screen, &dialog);
+    EXPECT_FALSE(shown.isEmpty());
+    EXPECT_TRUE(dialog.technicalMessage().contains(QString::fromUtf8(GetParam().failure)))
+        << dialog.technicalMessage().toStdString();
+    EXPECT_TRUE(dialog.technicalMessage().endsWith(refusal)) << dialog.technicalMessage().toStdString();
+    EXPECT_EQ(recordedWhenShown, 0) << "shown after the cleanup";
     EXPECT_EQ(recordedInconsistencies(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Failures, AccountingFailureTest, ::testing::ValuesIn(AccountingFailureCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ErrorDialogTest, WithoutAnInconsistencyScreenTheRefusalIsShownAsAnyOtherError)
 {

@@ -379,6 +379,31 @@ TEST_F(DataControls, DataTextIsNavyBoldPlainText)
     EXPECT_EQ(form->texto->textFormat(), Qt::PlainText);
 }
 
+// A data text narrower than its text: a text ends in "…", a number shows "###" (a cut number
+// would read as another one); the whole text stays the control's text.
+TEST_F(DataControls, NarrowDataTextEllipsizesTextsAndNeverCutsNumbers)
+{
+    DbText* name = new DbText("DBText2", form.get());
+    name->bind(form->source, "NOME");
+    const QFontMetrics metrics(form->texto->font());
+    for (DbText* text : {form->texto, name}) {
+        text->setMinimumWidth(0);
+        text->setFixedWidth(metrics.horizontalAdvance(QStringLiteral("1.2")));
+    }
+    form->query->first();
+    EXPECT_EQ(form->texto->text(), QStringLiteral("1234,5"));
+    const QString number = form->texto->shownText();
+    EXPECT_FALSE(number.isEmpty());
+    EXPECT_EQ(number, QString(number.size(), QLatin1Char('#')));
+    EXPECT_EQ(name->text(), QStringLiteral("Parafuso"));
+    EXPECT_TRUE(name->shownText().endsWith(QChar(0x2026))) << name->shownText().toStdString();
+
+    for (DbText* text : {form->texto, name})
+        text->setFixedWidth(metrics.horizontalAdvance(QStringLiteral("1234,5 Parafuso")) + 10);
+    EXPECT_EQ(form->texto->shownText(), QStringLiteral("1234,5"));
+    EXPECT_EQ(name->shownText(), QStringLiteral("Parafuso"));
+}
+
 // ---- DbCheckBox ---------------------------------------------------------------------------
 
 TEST_F(DataControls, CheckBoxStoresOneOrZeroAtOnce)

@@ -12,6 +12,7 @@
 #include "ui/scripteddialogs.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -164,6 +165,34 @@ TEST_F(Grid, ColumnsShowTitlesWidthsAndBrazilianFormats)
     form->grid->columnOfField("valor")->setVisible(true);
     EXPECT_FALSE(form->grid->isColumnHidden(3));
     EXPECT_EQ(form->grid->columnWidth(3), 66);
+}
+
+// A cell narrower than its text: a text ends in "…", a number is never cut, it shows "###"
+// until the column is wide enough again.
+TEST_F(Grid, NarrowCellsEllipsizeTextsAndNeverCutNumbers)
+{
+    form->addColumns();
+    form->open(5);
+    form->showActive();
+    QueryModel* model = form->model;
+    const QModelIndex name = model->index(4, 1);      // "Item 5"
+    const QModelIndex quantity = model->index(1, 2);  // 2.469,000
+    ASSERT_EQ(form->grid->shownText(name), QStringLiteral("Item 5"));
+    ASSERT_EQ(form->grid->shownText(quantity), QStringLiteral("2.469,000"));
+
+    const QFontMetrics metrics(form->grid->font());
+    form->grid->setColumnWidth(1, metrics.horizontalAdvance(QStringLiteral("Item")) + 8);
+    form->grid->setColumnWidth(2, metrics.horizontalAdvance(QStringLiteral("2.469")) + 8);
+    const QString shortName = form->grid->shownText(name);
+    EXPECT_TRUE(shortName.endsWith(QChar(0x2026))) << shortName.toStdString();
+    EXPECT_TRUE(QStringLiteral("Item 5").startsWith(shortName.chopped(1))) << shortName.toStdString();
+    const QString shortNumber = form->grid->shownText(quantity);
+    EXPECT_FALSE(shortNumber.isEmpty());
+    EXPECT_EQ(shortNumber, QString(shortNumber.size(), QLatin1Char('#')));
+    form->grid->grab().save(QDir::tempPath() + QStringLiteral("/balanco_grid_narrow_cells.png"));
+
+    form->grid->setColumnWidth(2, 200);
+    EXPECT_EQ(form->grid->shownText(quantity), QStringLiteral("2.469,000"));
 }
 
 TEST_F(Grid, WithoutColumnsEveryFieldIsShown)
