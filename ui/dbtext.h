@@ -24,14 +24,14 @@ public:
     // The text as the control shows it in its present width.
     QString shownText() const;
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
     // Turns the field's display text into the text shown (a translated screen shows fixed
     // texts such as states in its language); none by default.
     using DisplayFilter = std::function<QString(const QString&)>;
     void setDisplayFilter(DisplayFilter filter);
     bool hasDisplayFilter() const { return bool(m_filter); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void refresh();
