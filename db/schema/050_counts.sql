@@ -380,3 +380,31 @@ CREATE POLICY item_balanco_empresa ON zelta_mat.item_balanco
 DROP POLICY IF EXISTS balanco_contagem_empresa ON zelta_mat.balanco_contagem_material;
 CREATE POLICY balanco_contagem_empresa ON zelta_mat.balanco_contagem_material
   USING (id_balanco IN (SELECT b.sequencial_balanco FROM zelta_mat.balanco b));
+
+-- Under row security PostgreSQL leaves the key out of a unique violation, and the user would
+-- read "Já existe um inventário com este número de contagem." without the number. A count
+-- number taken already is reported here as the unique constraint reports it, with its key
+-- (only the number the user typed; the constraint stays the guard against races).
+CREATE OR REPLACE FUNCTION zelta_mat.balanco_numero_contagem_unico()
+RETURNS trigger
+LANGUAGE plpgsql
+SECURITY DEFINER
+SET search_path = pg_catalog, pg_temp
+AS $$
+BEGIN
+  IF EXISTS (SELECT 1 FROM zelta_mat.balanco b
+              WHERE b.numero_contagem = NEW.numero_contagem
+                AND b.sequencial_balanco IS DISTINCT FROM NEW.sequencial_balanco) THEN
+    RAISE unique_violation USING
+      MESSAGE = 'duplicate key value violates unique constraint "uk_balanco_numero_contagem"',
+      DETAIL = format('Key (numero_contagem)=(%s) already exists.', NEW.numero_contagem),
+      CONSTRAINT = 'uk_balanco_numero_contagem',
+      SCHEMA = 'zelta_mat',
+      TABLE = 'balanco';
+  END IF;
+  RETURN NEW;
+END;
+$$;
+CREATE OR REPLACE TRIGGER balanco_numero_contagem_unico
+  BEFORE INSERT OR UPDATE OF numero_contagem ON zelta_mat.balanco
+  FOR EACH ROW EXECUTE FUNCTION zelta_mat.balanco_numero_contagem_unico();

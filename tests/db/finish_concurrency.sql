@@ -104,6 +104,7 @@ CREATE FUNCTION pg_temp.remove_dados() RETURNS void LANGUAGE sql AS $$
   SELECT pg_temp.reinicia();
   DELETE FROM zelta_mat.balanco_contagem_material WHERE id_balanco IN (99511, 99512);
   DELETE FROM zelta_mat.movimento_estoque WHERE codigo_almoxarifado = 9951 OR codigo_material BETWEEN 995101 AND 995103;
+  DELETE FROM zelta_mat.item_balanco WHERE sequencial_balanco IN (SELECT sequencial_balanco FROM zelta_mat.balanco WHERE codigo_almoxarifado = 9951);
   DELETE FROM zelta_mat.balanco WHERE codigo_almoxarifado = 9951;
   DELETE FROM zelta_mat.estoque WHERE codigo_material BETWEEN 995101 AND 995103;
   DELETE FROM zelta_mat.material WHERE codigo_material BETWEEN 995101 AND 995103;
