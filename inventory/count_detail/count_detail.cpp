@@ -10,6 +10,7 @@
 #include "inventory/count_list/count_list.h"
 #include "inventory/count_printout/count_printout.h"
 #include "inventory/message_titles.h"
+#include "inventory/screen_parts.h"
 #include "inventory/station/counting_station.h"
 #include "lookup/lookup_dialogs.h"
 #include "report/report_preview.h"
@@ -185,22 +186,6 @@ const char* const ValueFields[] = {"VALOR_UNITARIO", "VALOR"};
 const char* const ZeroedItemFields[] = {"QUANTIDADE_DIGITADA", "QUANTIDADE_DIGITADA2", "QUANTIDADE_DIGITADA3",
                                         "QUANTIDADE_ESTOQUE",  "QUANTIDADE",           "VALOR_UNITARIO",
                                         "VALOR"};
-
-Query* makeQuery(const QString& name, const QStringList& lines, QObject* parent)
-{
-    auto* query = new Query(parent);
-    query->setObjectName(name);
-    query->setDatabaseName(QStringLiteral("Data_Base"));
-    query->sql().setLines(lines);
-    return query;
-}
-
-QLabel* makeLabel(const QString& caption, QWidget* parent, int x, int y)
-{
-    auto* label = new QLabel(caption, parent);
-    label->move(x, y);
-    return label;
-}
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "data/update_sql.h"
 #include "framework/pictures.h"
 #include "inventory/message_titles.h"
+#include "inventory/screen_parts.h"
 #include "inventory/station/barcode_label.h"
 #include "session/helpers.h"
 #include "ui/datagrid.h"
@@ -156,22 +157,6 @@ const DataGrid::DesignedColumn ResumoColumns[] = {
     {"quantidade_contagem", "Quantidade", 100},
     {"UNIDADE_MEDIDA", "Un. Medida", 80},
 };
-
-Query* makeQuery(const QString& name, const QStringList& lines, QObject* parent)
-{
-    auto* query = new Query(parent);
-    query->setObjectName(name);
-    query->setDatabaseName(QStringLiteral("Data_Base"));
-    query->sql().setLines(lines);
-    return query;
-}
-
-QLabel* makeLabel(const QString& caption, QWidget* parent, int x, int y)
-{
-    auto* label = new QLabel(caption, parent);
-    label->move(x, y);
-    return label;
-}
 
 DbText* makeDataText(const QString& name, QWidget* parent, int x, int y, int width)
 {
