@@ -6,6 +6,7 @@
 // /tmp/shots (host_*.png).
 
 #include "tests/support/test_database.h"
+#include "tests/support/top_windows.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -22,26 +23,10 @@
 
 using balanco::test::PgConnection;
 using balanco::test::TestDatabase;
+using balanco::test::visibleTopLevel;
+using balanco::test::visibleWindow;
 
 namespace {
-
-QWidget* visibleWindow(const QString& name)
-{
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget->isVisible() && widget->objectName() == name)
-            return widget;
-    }
-    return nullptr;
-}
-
-QMessageBox* visibleMessageBox()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
-            return box;
-    }
-    return nullptr;
-}
 
 void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
@@ -106,8 +91,8 @@ private:
             return;
         }
         const Step& next = m_steps.first();
-        QWidget* window = next.window.isEmpty() ? visibleMessageBox() : visibleWindow(next.window);
-        if (!window || (!next.window.isEmpty() && visibleMessageBox()))
+        QWidget* window = next.window.isEmpty() ? visibleTopLevel<QMessageBox>() : visibleWindow(next.window);
+        if (!window || (!next.window.isEmpty() && visibleTopLevel<QMessageBox>()))
             return;
         if (QApplication::activeWindow() != window) {
             QApplication::setActiveWindow(window);

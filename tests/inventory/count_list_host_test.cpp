@@ -4,6 +4,7 @@
 // names once shown. Pictures under /tmp/shots (host_filter_*.png).
 
 #include "tests/support/test_database.h"
+#include "tests/support/top_windows.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -24,26 +25,10 @@
 
 using balanco::test::PgConnection;
 using balanco::test::TestDatabase;
+using balanco::test::visibleTopLevel;
+using balanco::test::visibleWindow;
 
 namespace {
-
-QWidget* visibleWindow(const QString& name)
-{
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget->isVisible() && widget->objectName() == name)
-            return widget;
-    }
-    return nullptr;
-}
-
-QInputDialog* visibleInputBox()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* box = qobject_cast<QInputDialog*>(widget); box && box->isVisible())
-            return box;
-    }
-    return nullptr;
-}
 
 void shot(QWidget* window, const QString& name)
 {
@@ -136,7 +121,7 @@ TEST(CountListThroughTheHostsModule, FilteredAndSortedByTheUser)
     bool builderDone = false;
     whenShown([] { return visibleWindow(QStringLiteral("F_FiltroGlobal")); }, [&](QWidget* builder) {
         clickItem(child<QListWidget>(builder, "ListFieldWhere"), QStringLiteral("CODIGO_ALMOXARIFADO"));
-        whenShown([] { return visibleInputBox(); }, [](QWidget* box) {
+        whenShown([] { return visibleTopLevel<QInputDialog>(); }, [](QWidget* box) {
             auto* input = qobject_cast<QInputDialog*>(box);
             EXPECT_EQ(input->windowTitle(), QStringLiteral("Valor igual a"));
             input->setTextValue(QStringLiteral("1"));

@@ -11,6 +11,8 @@
 // Standard output: "BOXES n", "OWN code:sum ...", "ALL code:sum ...", "DONE"; pictures of the
 // station in both filter settings under /tmp/shots (host_station_*.png).
 
+#include "tests/support/top_windows.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -29,6 +31,8 @@
 #include <cstdio>
 #include <functional>
 
+using balanco::test::visibleWindow;
+
 namespace {
 
 // Every wait of the worker ends in time: a station that hangs fails the test, never holds it.
@@ -39,15 +43,6 @@ constexpr qint64 kStepTimeoutMs = 120000;
     std::fprintf(stderr, "station %s: %s\n", qgetenv("ClientName").constData(), why.toUtf8().constData());
     std::fflush(stderr);
     std::_Exit(2);
-}
-
-QWidget* visibleWindow(const QString& name)
-{
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget->isVisible() && widget->objectName() == name)
-            return widget;
-    }
-    return nullptr;
 }
 
 // Spins the event loop until `ready` holds.
