@@ -51,35 +51,14 @@ const char* const itemStatement =
     "  FROM ZELTA_MAT.V_Item_Balanco V\n"
     " WHERE SEQUENCIAL_BALANCO = $1::numeric";
 
-bool run(const QByteArray& sql)
-{
-    return bench::exec(session, sql.constData());
-}
-
 // A started count of warehouse 1 whose items are the counted materials over and over.
 bool createCount()
 {
-    countKey = scalar(session, "select nextval('zelta_mat.sq_balanco')").toUtf8();
-    const QByteArray number = scalar(session, "select nextval('zelta_mat.sq_numero_contagem')").toUtf8();
-    return !countKey.isEmpty()
-           && run("insert into zelta_mat.balanco (sequencial_balanco, numero_contagem, data, codigo_almoxarifado, "
-                   "codigo_usuario, atualiza_estoque, situacao) values ("
-                   + countKey + ", " + number + ", date_trunc('day', localtimestamp), 1, current_user, 1, 1)")
-           && run("insert into zelta_mat.item_balanco (sequencial_item_balanco, sequencial_balanco, codigo_material, "
-                   "quantidade_estoque, quantidade_digitada, codigo_unidade_medida, quantidade, valor_unitario, origem) "
-                   "select nextval('zelta_mat.sq_item_balanco'), "
-                   + countKey + ", m.codigo_material, 10 + n % 7, 12, m.codigo_unidade_medida, 12, 2.5, 'M' "
-                   "from generate_series(1, " + QByteArray::number(kItems) + ") n "
-                   "join (select codigo_material, codigo_unidade_medida, row_number() over (order by codigo_material) - 1 k, "
-                   "             count(*) over () c from zelta_mat.material where tipo_material = 'M') m "
-                   "  on m.k = n % m.c");
-}
-
-void removeCount()
-{
-    if (!countKey.isEmpty())
-        run("delete from zelta_mat.item_balanco where sequencial_balanco = " + countKey
-            + "; delete from zelta_mat.balanco where sequencial_balanco = " + countKey);
+    countKey = bench::createStartedCount(
+        session, kItems,
+        "quantidade_estoque, quantidade_digitada, codigo_unidade_medida, quantidade, valor_unitario, origem",
+        "10 + n % 7, 12, m.codigo_unidade_medida, 12, 2.5, 'M'");
+    return !countKey.isEmpty();
 }
 
 void selectCount()
@@ -139,10 +118,8 @@ int main(int argc, char** argv)
     session = bench::connectScratchDatabase();
     if (!session)
         return EXIT_FAILURE;
-    if (!createCount()) {
-        removeCount();
+    if (!createCount())
         return EXIT_FAILURE;
-    }
 
     Connection* dataBase = Connection::named(QStringLiteral("Data_Base"));
     dataBase->attach(session);
@@ -170,7 +147,7 @@ int main(int argc, char** argv)
     F_Contagem_Balanco = nullptr;
     DialogResponder::install(nullptr);
     dataBase->close();
-    removeCount();
+    bench::removeCount(session, countKey);
     PQfinish(session);
     benchmark::Shutdown();
     return status;

@@ -43,36 +43,16 @@ TF_Contagem_Balanco* list = nullptr;
 std::unique_ptr<TF_Imprime_Contagem_Balanco> printout;
 QString pdfFile;
 
-bool run(const QByteArray& sql)
-{
-    return bench::exec(session, sql.constData());
-}
-
 // A started count of warehouse 1 whose items are the materials over and over.
 bool createCount()
 {
-    countKey = scalar(session, "select nextval('zelta_mat.sq_balanco')").toUtf8();
-    const QByteArray number = scalar(session, "select nextval('zelta_mat.sq_numero_contagem')").toUtf8();
-    return !countKey.isEmpty()
-           && run("insert into zelta_mat.balanco (sequencial_balanco, numero_contagem, data, codigo_almoxarifado, "
-                   "codigo_usuario, atualiza_estoque, situacao) values ("
-                   + countKey + ", " + number + ", date_trunc('day', localtimestamp), 1, current_user, 1, 1)")
-           && run("insert into zelta_mat.item_balanco (sequencial_item_balanco, sequencial_balanco, codigo_material, "
-                   "quantidade_estoque, quantidade_digitada, codigo_unidade_medida, quantidade_digitada2, "
-                   "codigo_unidade_medida2, quantidade, valor_unitario, valor, origem) "
-                   "select nextval('zelta_mat.sq_item_balanco'), "
-                   + countKey + ", m.codigo_material, 1000 + n % 7, 12, m.codigo_unidade_medida, n % 3, "
-                   "case when n % 3 > 0 then 'UN' end, 1234.5 + n, 2.5, 2.5 * (1234.5 + n), 'M' "
-                   "from generate_series(1, " + QByteArray::number(kItems) + ") n "
-                   "join (select codigo_material, codigo_unidade_medida, row_number() over (order by codigo_material) - 1 k, "
-                   "             count(*) over () c from zelta_mat.material where tipo_material = 'M') m "
-                   "  on m.k = n % m.c");
-}
-
-void removeCount()
-{
-    if (!countKey.isEmpty())
-        run("delete from zelta_mat.balanco where sequencial_balanco = " + countKey);
+    countKey = bench::createStartedCount(
+        session, kItems,
+        "quantidade_estoque, quantidade_digitada, codigo_unidade_medida, quantidade_digitada2, "
+        "codigo_unidade_medida2, quantidade, valor_unitario, valor, origem",
+        "1000 + n % 7, 12, m.codigo_unidade_medida, n % 3, case when n % 3 > 0 then 'UN' end, "
+        "1234.5 + n, 2.5, 2.5 * (1234.5 + n), 'M'");
+    return !countKey.isEmpty();
 }
 
 // The count's row in the list, and its items in the detail screen's query, as "&Imprime" has them.
@@ -211,10 +191,8 @@ int main(int argc, char** argv)
     session = bench::connectScratchDatabase();
     if (!session)
         return EXIT_FAILURE;
-    if (!createCount()) {
-        removeCount();
+    if (!createCount())
         return EXIT_FAILURE;
-    }
 
     Connection* dataBase = Connection::named(QStringLiteral("Data_Base"));
     dataBase->attach(session);
@@ -240,7 +218,7 @@ int main(int argc, char** argv)
     delete list;
     F_Contagem_Balanco = nullptr;
     dataBase->close();
-    removeCount();
+    bench::removeCount(session, countKey);
     QFile::remove(pdfFile);
     PQfinish(session);
     benchmark::Shutdown();

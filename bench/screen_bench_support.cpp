@@ -91,6 +91,39 @@ QString scalar(PGconn* on, const char* sql)
     return value;
 }
 
+QByteArray createStartedCount(PGconn* on, int itemCount, const char* itemColumns, const char* itemValues)
+{
+    const QByteArray key = scalar(on, "select nextval('zelta_mat.sq_balanco')").toUtf8();
+    const QByteArray number = scalar(on, "select nextval('zelta_mat.sq_numero_contagem')").toUtf8();
+    if (key.isEmpty() || number.isEmpty())
+        return {};
+    const QByteArray count = "insert into zelta_mat.balanco (sequencial_balanco, numero_contagem, data, codigo_almoxarifado, "
+                             "codigo_usuario, atualiza_estoque, situacao) values ("
+                             + key + ", " + number + ", date_trunc('day', localtimestamp), 1, current_user, 1, 1)";
+    const QByteArray items = "insert into zelta_mat.item_balanco (sequencial_item_balanco, sequencial_balanco, codigo_material, "
+                             + QByteArray(itemColumns) + ") select nextval('zelta_mat.sq_item_balanco'), " + key
+                             + ", m.codigo_material, " + itemValues + " from generate_series(1, "
+                             + QByteArray::number(itemCount) + ") n "
+                             "join (select codigo_material, codigo_unidade_medida, "
+                             "row_number() over (order by codigo_material) - 1 k, count(*) over () c "
+                             "from zelta_mat.material where tipo_material = 'M') m on m.k = n % m.c";
+    if (!exec(on, count.constData()))
+        return {};
+    if (!exec(on, items.constData())) {
+        removeCount(on, key);
+        return {};
+    }
+    return key;
+}
+
+void removeCount(PGconn* on, const QByteArray& countKey)
+{
+    if (countKey.isEmpty())
+        return;
+    exec(on, ("delete from zelta_mat.item_balanco where sequencial_balanco = " + countKey
+              + "; delete from zelta_mat.balanco where sequencial_balanco = " + countKey).constData());
+}
+
 Dialogs::Answer ShowOnce::message(const DialogRequest& request)
 {
     return request.buttons == Dialogs::Buttons::Ok ? Dialogs::Answer::Ok : m_questions;

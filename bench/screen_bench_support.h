@@ -31,6 +31,15 @@ bool exec(PGconn* on, const char* sql);
 // The first value of the first row; empty when there is none or the statement fails.
 QString scalar(PGconn* on, const char* sql);
 
+// A started count of warehouse 1 dated today, whose `itemCount` items are the materials of
+// type "M" over and over: `itemColumns` names the item columns after the count's key and
+// the material, `itemValues` gives their values over `n` (1 to itemCount) and `m` (the
+// material's code and unit). Returns the count's key; empty, with the server's message on
+// standard error, when it cannot be written.
+QByteArray createStartedCount(PGconn* on, int itemCount, const char* itemColumns, const char* itemValues);
+// Removes a count made by createStartedCount, its items first.
+void removeCount(PGconn* on, const QByteArray& countKey);
+
 // Screens "shown modally" are shown, painted once and hidden again; messages get OK and
 // questions the given answer.
 class ShowOnce : public DialogResponder {
