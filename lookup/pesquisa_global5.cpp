@@ -20,10 +20,7 @@ bool isRowId(const QString& fieldName)
 
 TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent)
     : WrappedLookupDialog(QStringLiteral("F_PesquisaGlobal5"), QSize(540, 438),
-                          {QStringLiteral("Iniciado"), QStringLiteral("Finalizado"), QStringLiteral("Contendo"),
-                           QStringLiteral("="), QStringLiteral("<"), QStringLiteral("<="), QStringLiteral(">"),
-                           QStringLiteral(">="), QStringLiteral("<>")},
-                          parent)
+                          keySearchOperators(), parent)
 {
     B_Localiza = addLocateButton();
     layOutPanel(nullptr);

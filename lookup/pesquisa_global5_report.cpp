@@ -122,10 +122,7 @@ private:
 
 TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent)
     : WrappedLookupDialog(QStringLiteral("F_PesquisaGlobal5Report"), QSize(526, 380),
-                          {QStringLiteral("Iniciado"), QStringLiteral("Finalizado"), QStringLiteral("Contendo"),
-                           QStringLiteral("="), QStringLiteral("<"), QStringLiteral("<="), QStringLiteral(">"),
-                           QStringLiteral(">="), QStringLiteral("<>")},
-                          parent)
+                          keySearchOperators(), parent)
 {
     B_Localiza = addLocateButton();
     layOutPanel(nullptr);

@@ -37,6 +37,13 @@ QRadioButton* radioButton(const QString& name, const QString& caption, QWidget* 
 
 } // namespace
 
+QStringList WrappedLookupDialog::keySearchOperators()
+{
+    return {QStringLiteral("Iniciado"), QStringLiteral("Finalizado"), QStringLiteral("Contendo"),
+            QStringLiteral("="),        QStringLiteral("<"),          QStringLiteral("<="),
+            QStringLiteral(">"),        QStringLiteral(">="),         QStringLiteral("<>")};
+}
+
 WrappedLookupDialog::WrappedLookupDialog(const QString& name, const QSize& clientSize,
                                          const QStringList& operators, QWidget* parent)
     : LookupDialog(name, clientSize, parent)

@@ -51,6 +51,9 @@ protected:
     WrappedLookupDialog(const QString& name, const QSize& clientSize, const QStringList& operators,
                         QWidget* parent);
 
+    // The operators of the search-by-key dialogs, in their order ("Iniciado" first).
+    static QStringList keySearchOperators();
+
     // The search button, placed by the dialog; shown and hidden with the search panel.
     void setSearchButton(QAbstractButton* button);
     // The search button "&Localizar" on the tool bar, enabled while the search field is not

@@ -86,6 +86,12 @@ port_in_use() {
 # A port of its own, chosen free at the first start and remembered in .local/port.
 cluster_port() {
   if [ -s "$LOCAL/port" ]; then PG_PORT=$(cat "$LOCAL/port"); return; fi
+  # A clone made again at the same path finds the cluster of the earlier one: its port.
+  if [ -s "$PG_HOME/port" ] && [ -f "$PG_DATA/PG_VERSION" ]; then
+    PG_PORT=$(cat "$PG_HOME/port")
+    echo "$PG_PORT" > "$LOCAL/port"
+    return
+  fi
   local p=55432
   while port_in_use "$p"; do p=$((p + 1)); done
   PG_PORT=$p
