@@ -86,9 +86,14 @@ port_in_use() {
 # A port of its own, chosen free at the first start and remembered in .local/port.
 cluster_port() {
   if [ -s "$LOCAL/port" ]; then PG_PORT=$(cat "$LOCAL/port"); return; fi
-  # A clone made again at the same path finds the cluster of the earlier one: its port.
-  if [ -s "$PG_HOME/port" ] && [ -f "$PG_DATA/PG_VERSION" ]; then
-    PG_PORT=$(cat "$PG_HOME/port")
+  # A clone made again at the same path finds the cluster of the earlier one, maybe running:
+  # the port it runs on, else the one it was given.
+  local running=""
+  if as_owner "$PG_BIN/pg_ctl" -D "$PG_DATA" status >/dev/null 2>&1; then
+    running=$(sed -n 4p "$PG_DATA/postmaster.pid" 2>/dev/null)
+  fi
+  if [ -n "$running" ] || { [ -s "$PG_HOME/port" ] && [ -f "$PG_DATA/PG_VERSION" ]; }; then
+    PG_PORT=${running:-$(cat "$PG_HOME/port")}
     echo "$PG_PORT" > "$LOCAL/port"
     return
   fi
