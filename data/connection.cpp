@@ -73,6 +73,7 @@ struct Connection::Private {
     };
 
     QString name;
+    QString driverName = QStringLiteral("POSTGRESQL");
     QStringList params;
     std::unique_ptr<pg::Session> session;
     bool inTransaction = false;
@@ -173,6 +174,16 @@ QList<Connection*> Connection::all() { return registry().connections; }
 
 QString Connection::name() const { return d->name; }
 
+QString Connection::driverName() const { return d->driverName; }
+
+void Connection::setDriverName(const QString& name)
+{
+    if (name.compare(d->driverName, Qt::CaseInsensitive) == 0)
+        return;
+    close();
+    d->driverName = name.toUpper();
+}
+
 QStringList Connection::params() const { return d->params; }
 
 void Connection::setParams(const QStringList& lines) { d->params = lines; }
@@ -218,6 +229,8 @@ void Connection::open()
 {
     if (d->session)
         return;
+    if (d->driverName == QLatin1String("STANDARD"))
+        throw Error(QStringLiteral("O acesso a tabelas de arquivo ainda não está disponível."));
     PGconn* conn = pg::connect(param(QStringLiteral("SERVER NAME")), param(QStringLiteral("USER NAME")),
                                param(QStringLiteral("PASSWORD")));
     d->session = std::make_unique<pg::Session>(conn, pg::Session::Ownership::Owned);

@@ -37,6 +37,15 @@ public:
 
     QString name() const;
 
+    // The driver the connection speaks through: "POSTGRESQL" (the default), or "STANDARD"
+    // for desktop table files (dBASE) in the folder of the parameter PATH, in the format
+    // named by the parameter DEFAULT DRIVER; ENABLE BCD=FALSE gives numbers as floating
+    // point. A desktop connection understands SELECT * FROM name [WHERE condition],
+    // CREATE TABLE name (column CHAR(n) | NUMERIC(n) | DATE, ...), DROP TABLE name and
+    // INSERT INTO name (...) VALUES (:p, ...). Changing the driver closes the connection.
+    QString driverName() const;
+    void setDriverName(const QString& name);
+
     // Parameter list: lines "NAME=value". Read when the connection opens by itself:
     // "SERVER NAME" (a libpq service name or conninfo; empty: libpq's environment),
     // "USER NAME", "PASSWORD".

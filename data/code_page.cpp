@@ -1,0 +1,43 @@
+#include "data/code_page.h"
+
+#include "data/errors.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace balanco::codepage {
+
+QString ansiName()
+{
+    const QString name = qEnvironmentVariable("BALANCO_COLLECTOR_CODEPAGE", QStringLiteral("windows-1252"));
+    if (!QStringDecoder(name.toLatin1().constData()).isValid())
+        throw Error(QStringLiteral("A página de código \"%1\" (BALANCO_COLLECTOR_CODEPAGE) não é conhecida.").arg(name));
+    return name;
+}
+
+QString fromAnsi(const QByteArray& bytes)
+{
+    QStringDecoder decoder(ansiName().toLatin1().constData());
+    return decoder(bytes);
+}
+
+QByteArray toAnsi(const QString& text)
+{
+    QStringEncoder encoder(ansiName().toLatin1().constData());
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    // One character at a time, so that a character the code page lacks is known and replaced.
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        QByteArray one = encoder(QStringView(text).mid(i, length));
+        if (encoder.hasError()) {
+            one = QByteArrayLiteral("?");
+            encoder.resetState();
+        }
+        bytes += one;
+        i += length - 1;
+    }
+    return bytes;
+}
+
+} // namespace balanco::codepage
