@@ -1,5 +1,6 @@
 #include "data/connection.h"
 
+#include "data/desktop/desktop_database.h"
 #include "data/errors.h"
 #include "data/oracle/translator.h"
 #include "data/pg_session.h"
@@ -76,6 +77,7 @@ struct Connection::Private {
     QString driverName = QStringLiteral("POSTGRESQL");
     QStringList params;
     std::unique_ptr<pg::Session> session;
+    std::unique_ptr<desktop::Database> desktop;  // the driver "STANDARD" when open
     bool inTransaction = false;
     // The connection was lost inside the transaction: the server has undone its work, but
     // the caller still believes it open. Until it is rolled back, every statement fails;
@@ -101,6 +103,8 @@ struct Connection::Private {
         if (transactionLost)
             throw lostTransaction(statement);
     }
+
+    bool isDesktop() const { return driverName == QLatin1String("STANDARD"); }
 
     bool isRegistered(QObject* object) const
     {
@@ -227,10 +231,15 @@ bool Connection::isAttached() const { return d->session && !d->session->isOwned(
 
 void Connection::open()
 {
-    if (d->session)
+    if (d->session || d->desktop)
         return;
-    if (d->driverName == QLatin1String("STANDARD"))
-        throw Error(QStringLiteral("O acesso a tabelas de arquivo ainda não está disponível."));
+    if (d->isDesktop()) {
+        // ENABLE BCD is not read: numbers of desktop tables always arrive as floating point.
+        d->desktop = std::make_unique<desktop::Database>(param(QStringLiteral("PATH")),
+                                                         param(QStringLiteral("DEFAULT DRIVER")));
+        d->endTransaction();
+        return;
+    }
     PGconn* conn = pg::connect(param(QStringLiteral("SERVER NAME")), param(QStringLiteral("USER NAME")),
                                param(QStringLiteral("PASSWORD")));
     d->session = std::make_unique<pg::Session>(conn, pg::Session::Ownership::Owned);
@@ -253,6 +262,7 @@ void Connection::close()
     for (const Private::Dataset& ds : datasets)
         if (d->isRegistered(ds.object))  // closing one may have unregistered another
             ds.closeIt();
+    d->desktop.reset();
     if (isAttached()) {
         detach();
     } else {
@@ -261,12 +271,15 @@ void Connection::close()
     }
 }
 
-bool Connection::isOpen() const { return d->session != nullptr; }
+bool Connection::isOpen() const { return d->session != nullptr || d->desktop != nullptr; }
 
 void Connection::startTransaction()
 {
     if (d->inTransaction)
         throw Error(QStringLiteral("Já existe uma transação em andamento na conexão %1").arg(d->name));
+    // Each statement on desktop tables takes effect in its file at once: nothing to undo.
+    if (d->isDesktop())
+        throw Error(QStringLiteral("A conexão %1 trabalha com tabelas de arquivo, que não aceitam transações.").arg(d->name));
     open();
     d->command(*d->session, "BEGIN");
     d->inTransaction = true;
@@ -302,6 +315,8 @@ bool Connection::inTransaction() const { return d->inTransaction; }
 
 ResultSet Connection::run(const QString& oracleSql, const QList<Param>& params)
 {
+    if (d->isDesktop())
+        return runOnDesktop(oracleSql, params);
     QElapsedTimer timer;
     timer.start();
     std::shared_ptr<const CachedStatement> statement;
@@ -318,6 +333,25 @@ ResultSet Connection::run(const QString& oracleSql, const QList<Param>& params)
             d->log(statement ? statement->shown : oracle::redacted(oracleSql),
                    statement ? stepTexts(*statement) : QStringList(), params, 0, timer, e.message());
         d->forgetIfLost();
+        throw;
+    }
+}
+
+// Desktop tables take the statement as written: SQLite understands the little SQL that
+// is run on them, with no translation.
+ResultSet Connection::runOnDesktop(const QString& sql, const QList<Param>& params)
+{
+    QElapsedTimer timer;
+    timer.start();
+    try {
+        open();
+        ResultSet rs = d->desktop->run(sql, params);
+        if (StatementLog::instance().isActive())
+            d->log(sql, {sql}, params, rowCount(rs), timer);
+        return rs;
+    } catch (const Error& e) {
+        if (StatementLog::instance().isActive())
+            d->log(sql, {sql}, params, 0, timer, e.message());
         throw;
     }
 }
