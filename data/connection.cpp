@@ -137,6 +137,25 @@ struct Connection::Private {
         }
     }
 
+    // Desktop tables take the statement as written: SQLite understands the little SQL that
+    // is run on them, with no translation.
+    ResultSet runOnDesktop(Connection& connection, const QString& sql, const QList<Param>& params)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        try {
+            connection.open();
+            ResultSet rs = desktop->run(sql, params);
+            if (StatementLog::instance().isActive())
+                log(sql, {sql}, params, rowCount(rs), timer);
+            return rs;
+        } catch (const Error& e) {
+            if (StatementLog::instance().isActive())
+                log(sql, {sql}, params, 0, timer, e.message());
+            throw;
+        }
+    }
+
     // A connection of our own that is gone is dropped, so that the next statement opens
     // a new one; a foreign handle stays: it is its owner's to restore. A transaction that
     // was open stays open, lost, until it is rolled back.
@@ -316,7 +335,7 @@ bool Connection::inTransaction() const { return d->inTransaction; }
 ResultSet Connection::run(const QString& oracleSql, const QList<Param>& params)
 {
     if (d->isDesktop())
-        return runOnDesktop(oracleSql, params);
+        return d->runOnDesktop(*this, oracleSql, params);
     QElapsedTimer timer;
     timer.start();
     std::shared_ptr<const CachedStatement> statement;
@@ -333,25 +352,6 @@ ResultSet Connection::run(const QString& oracleSql, const QList<Param>& params)
             d->log(statement ? statement->shown : oracle::redacted(oracleSql),
                    statement ? stepTexts(*statement) : QStringList(), params, 0, timer, e.message());
         d->forgetIfLost();
-        throw;
-    }
-}
-
-// Desktop tables take the statement as written: SQLite understands the little SQL that
-// is run on them, with no translation.
-ResultSet Connection::runOnDesktop(const QString& sql, const QList<Param>& params)
-{
-    QElapsedTimer timer;
-    timer.start();
-    try {
-        open();
-        ResultSet rs = d->desktop->run(sql, params);
-        if (StatementLog::instance().isActive())
-            d->log(sql, {sql}, params, rowCount(rs), timer);
-        return rs;
-    } catch (const Error& e) {
-        if (StatementLog::instance().isActive())
-            d->log(sql, {sql}, params, 0, timer, e.message());
         throw;
     }
 }

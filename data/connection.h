@@ -43,11 +43,6 @@ public:
     // point. A desktop connection understands SELECT * FROM name [WHERE condition],
     // CREATE TABLE name (column CHAR(n) | NUMERIC(n) | DATE, ...), DROP TABLE name and
     // INSERT INTO name (...) VALUES (:p, ...). Changing the driver closes the connection.
-    // Desktop details (data/desktop/desktop_database.h): DEFAULT DRIVER must name dBASE
-    // ("DBASE", "DBF", "DBASE III", "DBASE IV" ..., any case), otherwise opening fails and
-    // says so; numbers are floating point whatever ENABLE BCD says; CREATE TABLE name
-    // writes the file name.DBF (the name as written); the statements are SQLite's, run
-    // untranslated; transactions are refused (each statement reaches its file at once).
     QString driverName() const;
     void setDriverName(const QString& name);
 
@@ -92,7 +87,6 @@ public:
 
 private:
     explicit Connection(const QString& name);
-    ResultSet runOnDesktop(const QString& sql, const QList<Param>& params);
     struct Private;
     std::unique_ptr<Private> d;
 };

@@ -171,7 +171,7 @@ int DbfFile::recordCount() const { return DBFGetRecordCount(handleOf(m_handle));
 
 bool DbfFile::isDeleted(int record) const { return DBFIsRecordDeleted(handleOf(m_handle), record); }
 
-Value DbfFile::read(int record, int column) const
+QByteArray DbfFile::fieldBytes(int record, int column) const
 {
     DBFHandle dbf = handleOf(m_handle);
     const char* tuple = DBFReadTuple(dbf, record);
@@ -179,12 +179,29 @@ Value DbfFile::read(int record, int column) const
         throw Error(QStringLiteral("O registro %1 do arquivo %2 não pôde ser lido.")
                         .arg(record + 1)
                         .arg(QFileInfo(m_path).fileName()));
-    QByteArray raw(tuple + dbf->panFieldOffset[column], dbf->panFieldSize[column]);
+    return QByteArray(tuple + dbf->panFieldOffset[column], dbf->panFieldSize[column]);
+}
+
+QByteArray DbfFile::rawText(int record, int column) const
+{
+    QByteArray raw = fieldBytes(record, column);
+    if (m_columns[column].type != 'C')
+        return raw.trimmed();
+    // Some writers pad texts with NULs instead of blanks.
+    qsizetype end = raw.size();
+    while (end > 0 && (raw.at(end - 1) == ' ' || raw.at(end - 1) == '\0'))
+        --end;
+    raw.truncate(end);
+    return raw;
+}
+
+Value DbfFile::read(int record, int column) const
+{
     const DbfColumn& col = m_columns[column];
     switch (col.type) {
     case 'N':
     case 'F': {
-        const QByteArray text = raw.trimmed();
+        const QByteArray text = rawText(record, column);
         if (text.isEmpty() || text.count('*') == text.size())
             return {};
         bool ok = false;
@@ -197,16 +214,13 @@ Value DbfFile::read(int record, int column) const
         return number;
     }
     case 'D': {
-        const QDateTime date = dateFromText(raw);
+        const QDateTime date = dateFromText(fieldBytes(record, column));
         return date.isValid() ? Value(date) : Value();
     }
     default: {
-        // Desktop drivers give texts without their padding; some writers pad with NULs.
-        qsizetype end = raw.size();
-        while (end > 0 && (raw.at(end - 1) == ' ' || raw.at(end - 1) == '\0'))
-            --end;
-        raw.truncate(end);
-        return raw.isEmpty() ? Value() : Value(codepage::fromAnsi(raw));
+        // Desktop drivers give texts without their padding.
+        const QByteArray text = rawText(record, column);
+        return text.isEmpty() ? Value() : Value(codepage::fromAnsi(text));
     }
     }
 }
@@ -225,7 +239,9 @@ QByteArray DbfFile::fieldText(int column, const Value& value) const
     case 'F': {
         bool ok = true;
         double number = 0;
-        if (value.typeId() == QMetaType::QString)
+        if (value.typeId() == QMetaType::QByteArray)
+            number = value.toByteArray().trimmed().toDouble(&ok);
+        else if (value.typeId() == QMetaType::QString)
             number = value.toString().trimmed().toDouble(&ok);
         else
             number = value.toDouble(&ok);
@@ -249,6 +265,8 @@ QByteArray DbfFile::fieldText(int column, const Value& value) const
         return date.toString(QStringLiteral("yyyyMMdd")).toLatin1();
     }
     default:
+        if (value.typeId() == QMetaType::QByteArray)
+            return value.toByteArray().left(col.width);
         return codepage::toAnsi(values::asString(value)).left(col.width);
     }
 }

@@ -43,10 +43,14 @@ public:
     int recordCount() const;
     bool isDeleted(int record) const;
     Value read(int record, int column) const;
+    // The field's characters as the file holds them, in the code page, without the blanks
+    // that pad it (for a number or a date, on both sides).
+    QByteArray rawText(int record, int column) const;
 
     // Appends the rows. Throws Error when a value cannot be written to its column (a number
     // too wide for it, a text that is no number, an impossible date), before anything is
-    // written. A text longer than its column is cut to the column's width.
+    // written. A text longer than its column is cut to the column's width. A QByteArray
+    // value is taken as characters in the code page already.
     void append(const QVector<QVector<Value>>& rows);
     // Puts the record count into the file's header, so that other programs reading the
     // file while it stays open see every record appended.
@@ -54,6 +58,7 @@ public:
 
 private:
     DbfFile(void* handle, const QString& path);
+    QByteArray fieldBytes(int record, int column) const;
     QByteArray fieldText(int column, const Value& value) const;
 
     void* m_handle;  // DBFHandle; shapelib stays out of this header

@@ -129,8 +129,9 @@ TEST_F(DesktopTableTest, RowsWrittenComeBackFromTheFileWithTheirTypes)
         EXPECT_EQ(row[4], item.validade) << r;
         for (int c = 0; c < 5; ++c) {
             const int expectedType = c < 2 ? QMetaType::QString : c < 4 ? QMetaType::Double : QMetaType::QDateTime;
-            if (!row[c].isNull())
+            if (!row[c].isNull()) {
                 EXPECT_EQ(row[c].typeId(), expectedType) << r << "," << c;
+            }
         }
     }
 
