@@ -33,10 +33,8 @@ SAFile openIgnoringCase(const char* filename, const char* access)
     if (access[0] == 'w') {
         if (path.endsWith(QLatin1String(".dbf")))
             path = path.chopped(4) + QLatin1String(".DBF");
-    } else if (!QFileInfo::exists(path)) {
-        const QFileInfo info(path);
-        if (const QString found = fileInFolderIgnoringCase(info.absolutePath(), info.fileName()); !found.isEmpty())
-            path = found;
+    } else {
+        path = fileIgnoringCase(path);
     }
     return reinterpret_cast<SAFile>(fopen(QFile::encodeName(path).constData(), access));
 }
@@ -100,6 +98,15 @@ QDateTime dateFromText(const QByteArray& raw)
 QString findTableFile(const QString& folder, const QString& table)
 {
     return fileInFolderIgnoringCase(folder, table + QLatin1String(".dbf"));
+}
+
+QString fileIgnoringCase(const QString& path)
+{
+    if (QFileInfo::exists(path))
+        return path;
+    const QFileInfo info(path);
+    const QString found = fileInFolderIgnoringCase(info.absolutePath(), info.fileName());
+    return found.isEmpty() ? path : found;
 }
 
 QStringList tableFiles(const QString& tableFilePath)

@@ -22,6 +22,9 @@ struct DbfColumn {
 // The file of a table: folder/name.DBF, whatever the case of the name and of the
 // extension on disk. Empty when there is none.
 QString findTableFile(const QString& folder, const QString& table);
+// The path of that file, or of the one whose name differs only in case; the path itself
+// when there is neither.
+QString fileIgnoringCase(const QString& path);
 // The files that belong to a table file: itself and its companions of the same base name
 // (.dbt memo, .cpg code page, .mdx index), whatever their case.
 QStringList tableFiles(const QString& tableFilePath);

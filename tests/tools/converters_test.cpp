@@ -114,7 +114,8 @@ TEST_F(ConvertersTest, TextFileToTableAndBack)
                                                ["CAB","7","5","LOJA 1"],
                                                ["ITEM",null,"42",""]])"));
 
-    const Outcome back = toCollector("/FD:C5,N5,N5,C14", "COLETA.DBF", "VOLTA.TXT");
+    // Named in another case, as a layout's extension may name the table's file.
+    const Outcome back = toCollector("/FD:C5,N5,N5,C14", "coleta.dbf", "VOLTA.TXT");
     ASSERT_EQ(back.exitCode, 0) << back.err.toStdString();
     EXPECT_EQ(read("VOLTA.TXT"), QByteArray("ITEM " "   12" "   -3" "789100010010\xE7 " "\r\n"
                                             "CAB  " "    7" "    5" "LOJA 1        " "\r\n"

@@ -149,7 +149,8 @@ void collectorToTable(const QString& fieldList, const QString& collectorFile, co
 void tableToCollector(const QString& fieldList, const QString& tableFile, const QString& collectorFile)
 {
     const FieldList list = parseFieldList(fieldList);
-    if (!QFileInfo(tableFile).isFile())
+    // The table's file as the desktop driver names it (NAME.DBF) also when asked as name.dbf.
+    if (!QFileInfo(desktop::fileIgnoringCase(tableFile)).isFile())
         throw Error(QStringLiteral("O arquivo %1 não existe.").arg(shownPath(tableFile)));
     const std::unique_ptr<DbfFile> table = DbfFile::open(tableFile, DbfFile::Access::Read);
     checkColumnsFit(*table, list, tableFile);
