@@ -1,6 +1,7 @@
 // The collector converters as the module runs them: the real programs on files of a folder
 // of the test's own, their tables read back by an independent dBASE reader.
 
+#include "data/connection.h"
 #include "data/desktop/dbf_file.h"
 
 #include <QDir>
@@ -148,6 +149,39 @@ TEST_F(ConvertersTest, BinaryFileToTableAndBack)
     const Outcome back = toCollector("/FD:S5,I,I,S14", "ESTOQUE.DBF", "VOLTA.BIN");
     ASSERT_EQ(back.exitCode, 0) << back.err.toStdString();
     EXPECT_EQ(read("VOLTA.BIN"), collector);
+}
+
+// The converters and the work connection meet in the collector folder: a converted
+// collector file is read with a condition on its columns, and a table the connection
+// writes is converted for the collector.
+TEST_F(ConvertersTest, TheWorkConnectionReadsAndWritesTheConvertersTables)
+{
+    write("COLETA.TXT", "ITEM 00012    1789100010010\r\nCAB     7     2LOJA\r\nITEM    30    1789100010027\r\n");
+    ASSERT_EQ(toTable("/FD:C5,N5,N5,C14", "COLETA.TXT", "COLETA.DBF").exitCode, 0);
+
+    balanco::Connection* tmp = balanco::Connection::named(QStringLiteral("Data_Base_Tmp"));
+    tmp->close();
+    tmp->setDriverName(QStringLiteral("STANDARD"));
+    tmp->setParams({QStringLiteral("PATH=") + folder.path(), QStringLiteral("DEFAULT DRIVER=DBASE"),
+                    QStringLiteral("ENABLE BCD=FALSE")});
+    tmp->open();
+    const balanco::ResultSet items = tmp->run(QStringLiteral("SELECT * FROM coleta\n WHERE CAMPO1 = 'ITEM'"));
+    ASSERT_EQ(items.rows.size(), 2);
+    EXPECT_EQ(items.rows[0], (QVector<Value>{QStringLiteral("ITEM"), 12.0, 1.0, QStringLiteral("789100010010")}));
+    EXPECT_EQ(items.rows[1], (QVector<Value>{QStringLiteral("ITEM"), 30.0, 1.0, QStringLiteral("789100010027")}));
+
+    tmp->run(QStringLiteral("CREATE TABLE ESTOQUE\n           ( TIPO CHAR(5)\n        , QTDE NUMERIC(9)\n"
+                            "        , LOJA NUMERIC(4)\n        , CODIGO CHAR(14)\n           ) "));
+    tmp->run(QStringLiteral(" INSERT INTO ESTOQUE ( TIPO, QTDE, LOJA, CODIGO ) VALUES ( :TIPO, :QTDE, :LOJA, :CODIGO )"),
+             {{QStringLiteral("TIPO"), balanco::DataType::String, QStringLiteral("SALDO")},
+              {QStringLiteral("QTDE"), balanco::DataType::Float, 1234.0},
+              {QStringLiteral("LOJA"), balanco::DataType::Float, 2.0},
+              {QStringLiteral("CODIGO"), balanco::DataType::String, QStringLiteral("789100010010")}});
+    // The converter runs while the connection is still open, as the export does.
+    const Outcome outcome = toCollector("/FD:S5,I,I,S14", "ESTOQUE.DBF", "ESTOQUE.BIN");
+    tmp->close();
+    ASSERT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
+    EXPECT_EQ(read("ESTOQUE.BIN"), QByteArray("SALDO\xD2\x04\x00\x00\x02\x00\x00\x00" "789100010010  ", 27));
 }
 
 TEST_F(ConvertersTest, LinesAreCutIntoRecordsWhateverTheirEnds)
