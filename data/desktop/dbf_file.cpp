@@ -215,9 +215,8 @@ Value DbfFile::read(int record, int column) const
         const double number = text.toDouble(&ok);
         if (!ok)
             throw Error(QStringLiteral("O valor \"%1\" da coluna %2 no registro %3 do arquivo %4 não é um número.")
-                            .arg(QString::fromLatin1(text), col.name)
-                            .arg(record + 1)
-                            .arg(QFileInfo(m_path).fileName()));
+                            .arg(QString::fromLatin1(text), col.name, QString::number(record + 1),
+                                 QFileInfo(m_path).fileName()));
         return number;
     }
     case 'D': {
