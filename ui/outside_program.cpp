@@ -101,9 +101,8 @@ void runAndWait(const OutsideProgramRun& run)
                         .arg(shownProgram, errorOutputText(errorOutput, errorOutputCut)));
     if (process.exitCode() != 0)
         throw Error(QStringLiteral("O programa conversor %1 terminou com o código de saída %2.%3")
-                        .arg(shownProgram)
-                        .arg(process.exitCode())
-                        .arg(errorOutputText(errorOutput, errorOutputCut)));
+                        .arg(shownProgram, QString::number(process.exitCode()),
+                             errorOutputText(errorOutput, errorOutputCut)));
 }
 
 } // namespace

@@ -20,7 +20,7 @@ using namespace std::chrono_literals;
 namespace {
 
 // A folder name a shell would take apart.
-const QString awkwardName = QStringLiteral("conv ersor 'um' \"dois\"; $HOME & `x` ç");
+const QString awkwardName = QStringLiteral("conv ersor 'um' \"dois\"; $HOME & `x` %1 %2 ç");
 
 class OutsideProgramTest : public ::testing::Test {
 protected:
