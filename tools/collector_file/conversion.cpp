@@ -96,9 +96,8 @@ Value wholeNumberFrom(const DbfFile& table, int record, int column, int fieldPos
     const double number = text.toDouble(&ok);
     if (!ok || !std::isfinite(number) || std::fabs(number) > 1e15)
         throw Error(QStringLiteral("Registro %1: a coluna %2 (\"%3\") não é um número para o campo %4.")
-                        .arg(record + 1)
-                        .arg(table.columns()[column].name, QString::fromLatin1(text))
-                        .arg(fieldPosition));
+                        .arg(QString::number(record + 1), table.columns()[column].name, QString::fromLatin1(text),
+                             QString::number(fieldPosition)));
     return qint64(std::llround(number));
 }
 
@@ -107,17 +106,14 @@ void checkColumnsFit(const DbfFile& table, const FieldList& list, const QString&
     const QVector<DbfColumn>& columns = table.columns();
     if (columns.size() != list.fields.size())
         throw Error(QStringLiteral("A tabela %1 tem %2 colunas, mas a descrição de campos tem %3 campos.")
-                        .arg(shownPath(tableFile))
-                        .arg(columns.size())
-                        .arg(list.fields.size()));
+                        .arg(shownPath(tableFile), QString::number(columns.size()), QString::number(list.fields.size())));
     for (int f = 0; f < list.fields.size(); ++f) {
         const char letter = list.fields[f].letter;
         const char type = columns[f].type;
         if ((letter == 'N' || letter == 'I') && type != 'N' && type != 'F' && type != 'C')
             throw Error(QStringLiteral("A coluna %1 (tipo %2) da tabela %3 não tem números para o campo %4 (%5).")
-                            .arg(columns[f].name, QChar::fromLatin1(type), shownPath(tableFile))
-                            .arg(f + 1)
-                            .arg(QChar::fromLatin1(letter)));
+                            .arg(columns[f].name, QChar::fromLatin1(type), shownPath(tableFile), QString::number(f + 1),
+                                 QChar::fromLatin1(letter)));
     }
 }
 
