@@ -12,6 +12,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QtEndian>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QScopeGuard>
@@ -453,6 +455,133 @@ TEST_F(CollectorExportTest, UserPicksOneOfSeveralLayouts)
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
     EXPECT_EQ(filesInFolder(), QStringList{QStringLiteral("SEGUNDO.TXT")});
     EXPECT_EQ(fileBytes(QStringLiteral("SEGUNDO.TXT")), QByteArray("AB\r\nAB\r\n"));
+}
+
+// --- Converter route -------------------------------------------------------------------------------
+
+// A layout of the converter route on the collector records of the converter's command line
+// (text of 5, integer, integer, text of 14).
+ExportLayout converterLayout(const QString& sql)
+{
+    ExportLayout layout{sql,
+                        {{"N", 1, {{"C", "CAB", 3, {}, 1}, {"V", "NOME", 14, {}, 2}}},
+                         {"S", 1,
+                          {{"V", "UNIDADE", 5, {}, 1},
+                           {"V", "CODIGO", 9, {}, 2},
+                           {"V", "QUANTIDADE", 5, {}, 3},
+                           {"V", "NOME", 14, {}, 4}}}}};
+    layout.formato = QStringLiteral("DBASE");
+    layout.prefixo = QStringLiteral("MATCOL");
+    layout.extensao = QStringLiteral("DBF");
+    return layout;
+}
+
+// One record of the collector's binary file.
+struct CollectorRecord {
+    QByteArray unidade;
+    qint32 codigo;
+    qint32 quantidade;
+    QByteArray nome;
+    bool operator==(const CollectorRecord&) const = default;
+};
+
+void PrintTo(const CollectorRecord& r, std::ostream* out)
+{
+    *out << '"' << r.unidade.toStdString() << "\" " << r.codigo << ' ' << r.quantidade << " \"" << r.nome.toStdString()
+         << '"';
+}
+
+QList<CollectorRecord> collectorRecords(const QByteArray& bytes)
+{
+    constexpr int size = 5 + 4 + 4 + 14;
+    EXPECT_EQ(bytes.size() % size, 0) << bytes.size();
+    const auto integer = [](const char* at) { return qFromLittleEndian<qint32>(at); };
+    QList<CollectorRecord> records;
+    for (qsizetype at = 0; at + size <= bytes.size(); at += size) {
+        const char* record = bytes.constData() + at;
+        records << CollectorRecord{QByteArray(record, 5), integer(record + 5), integer(record + 9),
+                                   QByteArray(record + 13, 14)};
+    }
+    return records;
+}
+
+TEST_F(CollectorExportTest, ConverterRouteHandsTheDesktopTableToTheConverterAndRemovesIt)
+{
+    useOnlyLayout(converterLayout(
+        QStringLiteral("SELECT 'UN' UNIDADE, 7 CODIGO, 2 QUANTIDADE, 'PARAFUSO' NOME FROM DUAL\n"
+                       "UNION ALL SELECT 'CX', 8, 3, 'PORCA' FROM DUAL")));
+    const struct {
+        const char* name;
+        bool converterFails;
+    } cases[] = {{"converter_succeeds", false}, {"converter_fails", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(QStringLiteral("MATCOL.BIN"), "OLD");
+        QList<balanco::OutsideProgramRun> runs;
+        QStringList filesSeenByConverter;
+        bool progressShown = false;
+        balanco::OutsideProgram::setRunner([&](const balanco::OutsideProgramRun& run) {
+            runs << run;
+            filesSeenByConverter = filesInFolder();
+            progressShown = detail()->ProgressBar1->isVisible() && detail()->ProgressBar1->maximum() == 2;
+            saveShot(detail(), QStringLiteral("collector_export_converter_running"));
+            if (c.converterFails)
+                throw balanco::Error(QStringLiteral("O conversor falhou."));
+            QFile out(run.arguments.value(2));
+            if (out.open(QIODevice::WriteOnly))
+                out.write("BIN");
+        });
+        dialogs.clearRequests();
+        errors.clear();
+        exportConfirmed(c.converterFails ? 0 : 1);
+
+        ASSERT_EQ(runs.size(), 1);
+        EXPECT_EQ(runs.at(0).program, balanco::OutsideProgram::converterPath(QStringLiteral("convfxp")));
+        EXPECT_EQ(runs.at(0).arguments,
+                  QStringList({QStringLiteral("/FD:S5,I,I,S14"), pathOf(QStringLiteral("MATCOL.DBF")),
+                               pathOf(QStringLiteral("MATCOL.BIN"))}));
+        EXPECT_EQ(runs.at(0).workingFolder, folder.path());
+        // The converter finds the table and no collector file of an earlier run.
+        EXPECT_EQ(filesSeenByConverter, QStringList{QStringLiteral("MATCOL.DBF")});
+        EXPECT_TRUE(progressShown);
+        if (c.converterFails) {
+            EXPECT_EQ(messages(), QStringList{Confirmation});
+            EXPECT_EQ(errors, QStringList{QStringLiteral("O conversor falhou.")});
+            EXPECT_TRUE(filesInFolder().isEmpty());
+        } else {
+            EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+            EXPECT_EQ(messages(), QStringList({Confirmation, Done}));
+            EXPECT_EQ(filesInFolder(), QStringList{QStringLiteral("MATCOL.BIN")});
+        }
+        list.reset();
+    }
+    EXPECT_EQ(sentContaining(QStringLiteral("CREATE TABLE")).value(0),
+              QStringLiteral("CREATE TABLE MATCOL\n           ( F1 CHAR(5)\n        , F2 NUMERIC(9)\n"
+                             "        , F3 NUMERIC(5)\n        , F4 CHAR(14)\n           ) "));
+    EXPECT_EQ(sentContaining(QStringLiteral("INSERT INTO MATCOL")).value(0),
+              QStringLiteral(" INSERT INTO MATCOL\n           ( F1\n        , F2\n        , F3\n        , F4\n"
+                             "           ) VALUES\n           ( :F1\n        , :F2\n        , :F3\n        , :F4\n"
+                             "           )"));
+}
+
+TEST_F(CollectorExportTest, ConverterWritesTheCollectorRecordsOfTheDataRows)
+{
+    qputenv("BALANCO_CONVERTER_FOLDER", QFileInfo(QStringLiteral(BALANCO_CONVFXP)).path().toLocal8Bit());
+    const auto unset = qScopeGuard([] { qunsetenv("BALANCO_CONVERTER_FOLDER"); });
+    useOnlyLayout(converterLayout(QStringLiteral(
+        "SELECT 'UN' UNIDADE, 7 CODIGO, 2.5 QUANTIDADE, 'PARAFUSO M8' NOME FROM DUAL\n"
+        "UNION ALL SELECT 'CAIXA', 123456, -3, 'AÇÚCAR CRISTAL 5KG' FROM DUAL\n"
+        "UNION ALL SELECT 'M', 0, NULL, NULL FROM DUAL")));
+    exportConfirmed();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    EXPECT_EQ(messages(), QStringList({Confirmation, Done}));
+    EXPECT_EQ(filesInFolder(), QStringList{QStringLiteral("MATCOL.BIN")});
+    EXPECT_EQ(collectorRecords(fileBytes(QStringLiteral("MATCOL.BIN"))),
+              QList<CollectorRecord>({
+                  {"UN   ", 7, 3, "PARAFUSO M8   "},
+                  {"CAIXA", 123456, -3, QByteArray("A\xC7\xDA" "CAR CRISTAL")},
+                  {"M    ", 0, 0, "              "},
+              }));
 }
 
 } // namespace
