@@ -10,6 +10,7 @@
 #include "ui/outside_program.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -564,6 +565,20 @@ TEST_F(CollectorExportTest, ConverterRouteHandsTheDesktopTableToTheConverterAndR
                              "           )"));
 }
 
+TEST_F(CollectorExportTest, ConverterRouteRefusesAColumnTheDesktopTableCannotHold)
+{
+    ExportLayout layout = converterLayout(QStringLiteral(
+        "SELECT 'UN' UNIDADE, 7 CODIGO, 2 QUANTIDADE, LOGOTIPO NOME FROM ZELTA_FIS.EMPRESA WHERE CODIGO_EMPRESA = 1"));
+    useOnlyLayout(layout);
+    bool converterRan = false;
+    balanco::OutsideProgram::setRunner([&](const balanco::OutsideProgramRun&) { converterRan = true; });
+    exportConfirmed(0);
+    EXPECT_EQ(messages(), QStringList{Confirmation});
+    EXPECT_EQ(errors, QStringList{QStringLiteral("A coluna NOME da consulta do Lay-Out de Exportação não é texto, "
+                                                 "número nem data e não pode ser gravada na tabela do coletor.")});
+    EXPECT_FALSE(converterRan);
+}
+
 TEST_F(CollectorExportTest, ConverterWritesTheCollectorRecordsOfTheDataRows)
 {
     qputenv("BALANCO_CONVERTER_FOLDER", QFileInfo(QStringLiteral(BALANCO_CONVFXP)).path().toLocal8Bit());
@@ -582,6 +597,76 @@ TEST_F(CollectorExportTest, ConverterWritesTheCollectorRecordsOfTheDataRows)
                   {"CAIXA", 123456, -3, QByteArray("A\xC7\xDA" "CAR CRISTAL")},
                   {"M    ", 0, 0, "              "},
               }));
+}
+
+// --- Demo layouts ----------------------------------------------------------------------------------
+
+// The demo company's collector layouts, each picked in the chooser by a word of its
+// description, write the files of samples/export (the date of the heading record of the
+// materials file aside). The files written are left under /tmp/shots/collector_samples.
+TEST_F(CollectorExportTest, DemoLayoutsWriteTheSampleFiles)
+{
+    qputenv("BALANCO_CONVERTER_FOLDER", QFileInfo(QStringLiteral(BALANCO_CONVFXP)).path().toLocal8Bit());
+    const auto unset = qScopeGuard([] { qunsetenv("BALANCO_CONVERTER_FOLDER"); });
+    F_PesquisaGlobal2 = new TF_PesquisaGlobal2;
+    const auto dropChooser = qScopeGuard([] {
+        delete F_PesquisaGlobal2;
+        F_PesquisaGlobal2 = nullptr;
+    });
+    const QString key = scalar("select sequencial_balanco from zelta_mat.balanco where numero_contagem = 4");
+    const struct {
+        QString word;
+        QString file;
+        qsizetype dateAt;  // where the file holds the date of the export, or -1
+    } layouts[] = {
+        {QStringLiteral("para o coletor"), QStringLiteral("MATERIAIS.TXT"), 11},
+        {QStringLiteral("registros"), QStringLiteral("MATCONT.TXT"), -1},
+        {QStringLiteral("convfxp"), QStringLiteral("MATCOL.BIN"), -1},
+    };
+    const QString samples = QStringLiteral(BALANCO_SOURCE_DIR "/samples/export/");
+    const QString written = QStringLiteral("/tmp/shots/collector_samples/");
+    QDir().mkpath(written);
+    openList();
+    openCount(4, [&] {
+        detail()->Edit1->setText(folder.path());
+        detail()->B_Exportar->show();
+        for (const auto& layout : layouts) {
+            SCOPED_TRACE(layout.file.toStdString());
+            onModal([&](QWidget*) {
+                EXPECT_EQ(F_PesquisaGlobal2->Query->recordCount(), 3);
+                F_PesquisaGlobal2->Word_Search->setFocus();
+                QTest::keyClicks(F_PesquisaGlobal2->Word_Search, layout.word);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // searches
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // confirms
+            });
+            dialogs.answer(Answer::Yes);
+            dialogs.answer(Answer::Ok);
+            detail()->B_Exportar->click();
+
+            QByteArray bytes = fileBytes(layout.file);
+            QFile::remove(written + layout.file);
+            QFile::copy(pathOf(layout.file), written + layout.file);
+            QFile sample(samples + layout.file);
+            if (!sample.open(QIODevice::ReadOnly)) {
+                ADD_FAILURE() << "no sample " << sample.fileName().toStdString();
+                continue;
+            }
+            QByteArray expected = sample.readAll();
+            if (layout.dateAt >= 0) {
+                EXPECT_EQ(bytes.mid(layout.dateAt, 8), QDate::currentDate().toString("ddMMyyyy").toLatin1());
+                bytes.replace(layout.dateAt, 8, "DDMMYYYY");
+                expected.replace(layout.dateAt, 8, "DDMMYYYY");
+            }
+            EXPECT_EQ(bytes, expected);
+        }
+        detail()->B_Sair->click();
+    });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    EXPECT_EQ(messages().count(Done), 3);
+    // The materials file's follow-up statement stamps the count.
+    EXPECT_EQ(scalar("select data_exportacao_coletor::date = current_date from zelta_mat.balanco "
+                     "where sequencial_balanco = " + key),
+              QStringLiteral("t"));
 }
 
 } // namespace
