@@ -232,7 +232,7 @@ void CollectorExport::exportText()
 // workstations exporting at once each leave a whole file.
 void CollectorExport::openOutputFile()
 {
-    m_encoder = QStringEncoder(codepage::ansiName().toLatin1().constData(), QStringConverter::Flag::Stateless);
+    m_encoder.emplace(codepage::ansiName().toLatin1().constData());
     const QString path = QDir(m_folder).filePath(layoutText("PREFIXO") + QLatin1Char('.') + layoutText("EXTENSAO"));
     m_output = std::make_unique<QSaveFile>(path);
     if (!m_output->open(QIODevice::WriteOnly))
@@ -305,9 +305,11 @@ void CollectorExport::writeOutput(const QString& text)
 {
     // Whole records are encoded at once; one with a character the code page lacks goes
     // through the conversion that replaces such characters.
-    QByteArray bytes = m_encoder(text);
-    if (m_encoder.hasError()) {
-        m_encoder.resetState();
+    QByteArray bytes = (*m_encoder)(text);
+    if (m_encoder->hasError()) {
+        // An encoder keeps reporting an error once it has met one: the next record gets a
+        // fresh one.
+        m_encoder.emplace(codepage::ansiName().toLatin1().constData());
         bytes = codepage::toAnsi(text);
     }
     if (m_output->write(bytes) != bytes.size())

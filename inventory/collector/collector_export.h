@@ -12,6 +12,7 @@
 #include <QStringEncoder>
 #include <QVector>
 #include <memory>
+#include <optional>
 
 class TF_Contagem_Balanco_Detalhe;
 
@@ -69,7 +70,7 @@ private:
     ProgressSteps m_progress;
     QString m_folder;
     std::unique_ptr<QSaveFile> m_output;
-    QStringEncoder m_encoder;
+    std::optional<QStringEncoder> m_encoder;
     // The data query's columns by their names in upper case, with their types.
     QHash<QString, DataType> m_dataColumns;
     // The width of each rendered column (a null is written as that many blanks).

@@ -270,7 +270,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "1AB3\r\n"},
         TextCase{"text_in_the_ansi_code_page",
                  {"SELECT 'AÇÃO€' TEXTO FROM DUAL", {{"S", 1, {{"V", "TEXTO", 6, {}, 1}}}}},
-                 QByteArray("A\xC7\xC3O\x80 \r\n")}),
+                 QByteArray("A\xC7\xC3O\x80 \r\n")},
+        TextCase{"character_the_code_page_lacks_becomes_a_question_mark",
+                 {"SELECT 'AΩB' TEXTO FROM DUAL", {{"S", 1, {{"V", "TEXTO", 4, {}, 1}}}}},
+                 "A?B \r\n"}),
     [](const ::testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
 
 TEST_F(CollectorExportTest, StatementsAreSentAsTheLayoutBuildsThem)
