@@ -23,18 +23,21 @@ QString fromAnsi(const QByteArray& bytes)
 
 QByteArray toAnsi(const QString& text)
 {
-    QStringEncoder encoder(ansiName().toLatin1().constData());
-    QByteArray bytes;
-    bytes.reserve(text.size());
+    const QByteArray name = ansiName().toLatin1();
+    QStringEncoder whole(name.constData());
+    QByteArray bytes = whole(text);
+    if (!whole.hasError())
+        return bytes;
     // One character at a time, so that a character the code page lacks is known and replaced.
+    // An encoder keeps reporting an error once it has met one, so each character gets a
+    // fresh one.
+    bytes.clear();
+    bytes.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        QByteArray one = encoder(QStringView(text).mid(i, length));
-        if (encoder.hasError()) {
-            one = QByteArrayLiteral("?");
-            encoder.resetState();
-        }
-        bytes += one;
+        QStringEncoder encoder(name.constData());
+        const QByteArray one = encoder(QStringView(text).mid(i, length));
+        bytes += encoder.hasError() ? QByteArrayLiteral("?") : one;
         i += length - 1;
     }
     return bytes;

@@ -4,6 +4,7 @@
 #include "data/errors.h"
 #include "data/query.h"
 #include "data/update_sql.h"
+#include "inventory/collector/collector_export.h"
 #include "inventory/count_detail/count_finish.h"
 #include "inventory/count_detail/item_posting_rules.h"
 #include "inventory/count_item/count_item.h"
@@ -542,7 +543,11 @@ void TF_Contagem_Balanco_Detalhe::B_PrintClick()
 }
 
 // The collector exchange and the counting station are screens of their own.
-void TF_Contagem_Balanco_Detalhe::B_ExportarClick() {}
+void TF_Contagem_Balanco_Detalhe::B_ExportarClick()
+{
+    inventory::CollectorExport(*this).run();
+}
+
 void TF_Contagem_Balanco_Detalhe::B_ImportarClick() {}
 
 void TF_Contagem_Balanco_Detalhe::btnCodBarClick()

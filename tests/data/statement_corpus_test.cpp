@@ -950,7 +950,7 @@ INSTANTIATE_TEST_SUITE_P(Collector, StatementCorpus, testing::Values(
    FROM ZELTA_VEN.LAYOUT_EXP
   WHERE DESTINO = 'CO'
     AND CODIGO_EMPRESA = )sql")).remove(u'\n') + QStringLiteral("1"), {},
-         columnsOf({"Descrição", "Código"}), 2, {}},
+         columnsOf({"Descrição", "Código"}), 3, {}},
     Case{"ExportLayout", exportLayout, {num("ID_LAYOUT_EXP", 1)},
          columnsOf({"ID_LAYOUT_EXP", "DESCRICAO", "DESTINO", "CODIGO_EMPRESA", "FORMATO", "SQL", "PREFIXO", "EXTENSAO",
                     "SQL_ATUALIZACAO"}),
@@ -1127,7 +1127,7 @@ TEST_F(CollectorRun, StatementsOfEveryLayoutRun)
         "select r.sql_atualizacao from zelta_ven.layout_imp_registro r where r.sql_atualizacao is not null "
         "union all select e.sql from zelta_ven.layout_exp e "
         "union all select e.sql_atualizacao from zelta_ven.layout_exp e where e.sql_atualizacao is not null"));
-    ASSERT_EQ(stored->recordCount(), 9);
+    ASSERT_EQ(stored->recordCount(), 10);
     for (stored->first(); !stored->eof(); stored->next()) {
         const QString sql = stored->field(0)->asString();
         SCOPED_TRACE(sql.toStdString());

@@ -1,0 +1,189 @@
+// The demo company's three collector export layouts run as the host runs the module: the real
+// library loaded with dlopen, the host's session handed over with DBSync, the count list
+// opened with ex_contagem_balanco, the count opened with "Altera", the layout picked in the
+// library's own chooser and its real message boxes answered with their buttons, the real
+// converter program. Each export writes the file of samples/export (the date of the heading
+// record aside). Pictures under /tmp/shots (host_export_*.png).
+
+#include "tests/support/test_database.h"
+#include "tests/support/top_windows.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <dlfcn.h>
+#include <functional>
+#include <gtest/gtest.h>
+
+using balanco::test::PgConnection;
+using balanco::test::TestDatabase;
+using balanco::test::visibleTopLevel;
+using balanco::test::visibleWindow;
+
+namespace {
+
+void shot(QWidget* window, const QString& name)
+{
+    QDir().mkpath(QStringLiteral("/tmp/shots"));
+    EXPECT_TRUE(window->grab().save(QStringLiteral("/tmp/shots/host_export_%1.png").arg(name)));
+}
+
+// Acts on a window once `find` sees it shown, from a timer, so that it also acts inside the
+// modal loop that showed the window. Gives up after half a minute.
+void whenShown(std::function<QWidget*()> find, std::function<void(QWidget*)> act)
+{
+    auto* timer = new QTimer;
+    auto* waited = new QElapsedTimer;
+    waited->start();
+    QObject::connect(timer, &QTimer::timeout, [timer, waited, find = std::move(find), act = std::move(act)] {
+        QWidget* window = find();
+        if (!window && waited->elapsed() < 30000)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        delete waited;
+        if (!window) {
+            ADD_FAILURE() << "the window waited for was never shown";
+            return;
+        }
+        QApplication::setActiveWindow(window);
+        QTimer::singleShot(50, window, [window, act] { act(window); });
+    });
+    timer->start(20);
+}
+
+QWidget* messageBox() { return visibleTopLevel<QMessageBox>(); }
+
+template <typename T>
+T* child(QWidget* window, const char* name)
+{
+    T* found = window->findChild<T*>(QLatin1String(name));
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+}
+
+void answer(QWidget* box, QMessageBox::StandardButton button)
+{
+    if (QAbstractButton* pressed = qobject_cast<QMessageBox*>(box)->button(button))
+        QTest::mouseClick(pressed, Qt::LeftButton);
+    else
+        ADD_FAILURE() << "the box has no such button: " << qobject_cast<QMessageBox*>(box)->text().toStdString();
+}
+
+// Picks the layout by a word of its description, confirms and reads the closing message.
+void exportWith(QWidget* detail, const QString& word, const QString& shotName, QStringList& boxes)
+{
+    whenShown([] { return visibleWindow(QStringLiteral("F_PesquisaGlobal2")); }, [&boxes, shotName, word](QWidget* chooser) {
+        whenShown(messageBox, [&boxes, shotName](QWidget* confirmation) {
+            boxes << qobject_cast<QMessageBox*>(confirmation)->text();
+            whenShown(messageBox, [&boxes, shotName](QWidget* done) {
+                boxes << qobject_cast<QMessageBox*>(done)->text();
+                shot(done, shotName);
+                answer(done, QMessageBox::Ok);
+            });
+            answer(confirmation, QMessageBox::Yes);
+        });
+        auto* search = child<QLineEdit>(chooser, "Word_Search");
+        search->setFocus();
+        QTest::keyClicks(search, word);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // searches
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // confirms
+    });
+    auto* button = child<QAbstractButton>(detail, "B_Exportar");
+    button->show();
+    QTest::mouseClick(button, Qt::LeftButton);  // returns when the export has ended
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArrayLiteral("<no file>");
+}
+
+TEST(CollectorExportThroughTheHostsModule, DemoLayoutsWriteTheSampleFiles)
+{
+    TestDatabase database;
+    PgConnection host = database.connect();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    qputenv("BALANCO_CONVERTER_FOLDER", QFileInfo(QStringLiteral(BALANCO_CONVFXP)).path().toLocal8Bit());
+
+    void* library = dlopen(BALANCO_MODULE_LIBRARY, RTLD_NOW | RTLD_GLOBAL);
+    ASSERT_NE(library, nullptr) << dlerror();
+    auto dbSync = reinterpret_cast<void (*)(void*, void*, void*)>(dlsym(library, "DBSync"));
+    auto open = reinterpret_cast<void (*)(void*, unsigned char)>(dlsym(library, "ex_contagem_balanco"));
+    auto libExit = reinterpret_cast<void (*)()>(dlsym(library, "LibExit"));
+    host.exec(QStringLiteral("insert into zelta.zelta_session (name, c_value, n_value) values ('*BDE*LANGUAGE', '1', 1)"));
+    dbSync(nullptr, host.get(), nullptr);
+    open(nullptr, 0);  // modeless, as a host menu opens it
+    QWidget* list = visibleWindow(QStringLiteral("F_Contagem_Balanco"));
+    ASSERT_NE(list, nullptr);
+    QApplication::setActiveWindow(list);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(list));
+
+    // Count 4 becomes the list's current row.
+    auto* grid = child<QTableView>(list, "DBGrid1");
+    ASSERT_NE(grid, nullptr);
+    for (int row = 0; row < grid->model()->rowCount(); ++row) {
+        const QModelIndex cell = grid->model()->index(row, 0);
+        if (cell.data().toString() == QLatin1String("4"))
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+    }
+
+    const struct {
+        QString word;
+        QString file;
+        qsizetype dateAt;  // where the file holds the date of the export, or -1
+    } layouts[] = {
+        {QStringLiteral("para o coletor"), QStringLiteral("MATERIAIS.TXT"), 11},
+        {QStringLiteral("registros"), QStringLiteral("MATCONT.TXT"), -1},
+        {QStringLiteral("convfxp"), QStringLiteral("MATCOL.BIN"), -1},
+    };
+    QStringList boxes;
+    bool detailDone = false;
+    whenShown([] { return visibleWindow(QStringLiteral("F_Contagem_Balanco_Detalhe")); }, [&](QWidget* detail) {
+        child<QLineEdit>(detail, "Edit1")->setText(folder.path());
+        for (const auto& layout : layouts)
+            exportWith(detail, layout.word, QFileInfo(layout.file).baseName().toLower(), boxes);
+        shot(detail, QStringLiteral("detail"));
+        QTest::mouseClick(child<QAbstractButton>(detail, "B_Sair"), Qt::LeftButton);
+        detailDone = true;
+    });
+    QTest::mouseClick(child<QAbstractButton>(list, "B_Altera"), Qt::LeftButton);  // returns when the detail closes
+    for (int waited = 0; !detailDone && waited < 5000; waited += 20)
+        QTest::qWait(20);
+    ASSERT_TRUE(detailDone);
+
+    const QString confirmation = QStringLiteral("Confirma exportação de arquivo?");
+    const QString done = QStringLiteral("Exportação de arquivo Concluída!");
+    EXPECT_EQ(boxes, QStringList({confirmation, done, confirmation, done, confirmation, done}));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files, QDir::Name),
+              QStringList({QStringLiteral("MATCOL.BIN"), QStringLiteral("MATCONT.TXT"), QStringLiteral("MATERIAIS.TXT")}));
+    for (const auto& layout : layouts) {
+        SCOPED_TRACE(layout.file.toStdString());
+        QByteArray bytes = readFile(QDir(folder.path()).filePath(layout.file));
+        QByteArray expected = readFile(QStringLiteral(BALANCO_SOURCE_DIR "/samples/export/") + layout.file);
+        if (layout.dateAt >= 0) {
+            EXPECT_EQ(bytes.mid(layout.dateAt, 8), QDate::currentDate().toString("ddMMyyyy").toLatin1());
+            bytes.replace(layout.dateAt, 8, "DDMMYYYY");
+            expected.replace(layout.dateAt, 8, "DDMMYYYY");
+        }
+        EXPECT_EQ(bytes, expected);
+    }
+
+    libExit();
+    dlclose(library);
+    qunsetenv("BALANCO_CONVERTER_FOLDER");
+}
+
+} // namespace
