@@ -322,6 +322,28 @@ ResultSet Connection::run(const QString& oracleSql, const QList<Param>& params)
     }
 }
 
+void Connection::runMany(const QString& oracleSql, const QList<QList<Param>>& paramLists,
+                         const BatchProgress& progress)
+{
+    QElapsedTimer timer;
+    timer.start();
+    std::shared_ptr<const CachedStatement> statement;
+    try {
+        statement = cachedStatement(oracleSql);
+        d->refuseIfTransactionLost(statement->shown);
+        open();
+        d->session->executeMany(statement->translation, paramLists, d->inTransaction, statement->shown, progress);
+        if (StatementLog::instance().isActive())
+            d->log(statement->shown, stepTexts(*statement), {}, paramLists.size(), timer);
+    } catch (const Error& e) {
+        if (StatementLog::instance().isActive())
+            d->log(statement ? statement->shown : oracle::redacted(oracleSql),
+                   statement ? stepTexts(*statement) : QStringList(), {}, 0, timer, e.message());
+        d->forgetIfLost();
+        throw;
+    }
+}
+
 void Connection::registerDataset(QObject* dataset, std::function<void()> closeIt)
 {
     unregisterDataset(dataset);
