@@ -1,5 +1,6 @@
 // What the collector import costs on a text file of 100,000 records, one record type whose
-// statement adds each record to the count's item of its material, side by side in one run:
+// statement adds each record to the count's item of its material (a count of 10,000 items,
+// one per material of the benchmarks, each taking ten records), side by side in one run:
 //   whole_import          the button's whole run on the count detail screen (file, staging,
 //                         applying, commit, items read again)
 //   staging_module        the records staged through the module (the layout's staging insert,
@@ -39,7 +40,8 @@ using inventory::CollectorImport;
 namespace {
 
 constexpr int kRecords = 100000;
-constexpr int kItems = 1000;
+// One item of each material of the benchmarks: each item takes ten records.
+constexpr int kItems = bench::kItems;
 constexpr int kCompany = 98;
 constexpr int kLayout = 98001;
 constexpr int kRecord = 98001;
@@ -335,6 +337,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot connect as the administrator: %s", PQerrorMessage(admin));
         return EXIT_FAILURE;
     }
+    if (!bench::ensureCountOf10000Items(session, qgetenv("BALANCO_BENCH_DB")))
+        return EXIT_FAILURE;
     countKey = bench::createStartedCount(session, kItems, "quantidade_digitada, codigo_unidade_medida, quantidade, origem",
                                          "0, m.codigo_unidade_medida, 0, 'M'");
     QTemporaryDir folder;
@@ -358,7 +362,7 @@ int main(int argc, char** argv)
         list->F_Contagem_Balanco_Detalhe->AlteraRegistro(list->Q_Balanco);
 
         const auto add = [](const char* name, void (*run)(benchmark::State&)) {
-            benchmark::RegisterBenchmark(name, run)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(name, run)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
         };
         add("import100k/whole_import", wholeImport);
         add("import100k/staging_module", stagingThroughTheModule);
