@@ -1,5 +1,6 @@
 #include "data/connection.h"
 
+#include "data/desktop/desktop_database.h"
 #include "data/errors.h"
 #include "data/oracle/translator.h"
 #include "data/pg_session.h"
@@ -76,6 +77,7 @@ struct Connection::Private {
     QString driverName = QStringLiteral("POSTGRESQL");
     QStringList params;
     std::unique_ptr<pg::Session> session;
+    std::unique_ptr<desktop::Database> desktop;  // the driver "STANDARD" when open
     bool inTransaction = false;
     // The connection was lost inside the transaction: the server has undone its work, but
     // the caller still believes it open. Until it is rolled back, every statement fails;
@@ -101,6 +103,8 @@ struct Connection::Private {
         if (transactionLost)
             throw lostTransaction(statement);
     }
+
+    bool isDesktop() const { return driverName == QLatin1String("STANDARD"); }
 
     bool isRegistered(QObject* object) const
     {
@@ -129,6 +133,25 @@ struct Connection::Private {
         } catch (const DatabaseError& e) {
             log(text, {text}, {}, 0, timer, e.message());
             forgetIfLost();
+            throw;
+        }
+    }
+
+    // Desktop tables take the statement as written: SQLite understands the little SQL that
+    // is run on them, with no translation.
+    ResultSet runOnDesktop(Connection& connection, const QString& sql, const QList<Param>& params)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        try {
+            connection.open();
+            ResultSet rs = desktop->run(sql, params);
+            if (StatementLog::instance().isActive())
+                log(sql, {sql}, params, rowCount(rs), timer);
+            return rs;
+        } catch (const Error& e) {
+            if (StatementLog::instance().isActive())
+                log(sql, {sql}, params, 0, timer, e.message());
             throw;
         }
     }
@@ -227,10 +250,15 @@ bool Connection::isAttached() const { return d->session && !d->session->isOwned(
 
 void Connection::open()
 {
-    if (d->session)
+    if (d->session || d->desktop)
         return;
-    if (d->driverName == QLatin1String("STANDARD"))
-        throw Error(QStringLiteral("O acesso a tabelas de arquivo ainda não está disponível."));
+    if (d->isDesktop()) {
+        // ENABLE BCD is not read: numbers of desktop tables always arrive as floating point.
+        d->desktop = std::make_unique<desktop::Database>(param(QStringLiteral("PATH")),
+                                                         param(QStringLiteral("DEFAULT DRIVER")));
+        d->endTransaction();
+        return;
+    }
     PGconn* conn = pg::connect(param(QStringLiteral("SERVER NAME")), param(QStringLiteral("USER NAME")),
                                param(QStringLiteral("PASSWORD")));
     d->session = std::make_unique<pg::Session>(conn, pg::Session::Ownership::Owned);
@@ -253,6 +281,7 @@ void Connection::close()
     for (const Private::Dataset& ds : datasets)
         if (d->isRegistered(ds.object))  // closing one may have unregistered another
             ds.closeIt();
+    d->desktop.reset();
     if (isAttached()) {
         detach();
     } else {
@@ -261,12 +290,15 @@ void Connection::close()
     }
 }
 
-bool Connection::isOpen() const { return d->session != nullptr; }
+bool Connection::isOpen() const { return d->session != nullptr || d->desktop != nullptr; }
 
 void Connection::startTransaction()
 {
     if (d->inTransaction)
         throw Error(QStringLiteral("Já existe uma transação em andamento na conexão %1").arg(d->name));
+    // Each statement on desktop tables takes effect in its file at once: nothing to undo.
+    if (d->isDesktop())
+        throw Error(QStringLiteral("A conexão %1 trabalha com tabelas de arquivo, que não aceitam transações.").arg(d->name));
     open();
     d->command(*d->session, "BEGIN");
     d->inTransaction = true;
@@ -302,6 +334,8 @@ bool Connection::inTransaction() const { return d->inTransaction; }
 
 ResultSet Connection::run(const QString& oracleSql, const QList<Param>& params)
 {
+    if (d->isDesktop())
+        return d->runOnDesktop(*this, oracleSql, params);
     QElapsedTimer timer;
     timer.start();
     std::shared_ptr<const CachedStatement> statement;

@@ -14,7 +14,7 @@ DEBIAN_PACKAGES=(
   cmake g++ ninja-build pkg-config git
   qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-translations-l10n locales
   postgresql-15 postgresql-client-15 postgresql-15-orafce libpq-dev
-  libsqlite3-dev libshp-dev
+  libsqlite3-dev libshp-dev python3-dbfread
   libgtest-dev libgmock-dev libbenchmark-dev libvncserver-dev
   fonts-dejavu-core fonts-dejavu-extra
   fonts-liberation poppler-utils
