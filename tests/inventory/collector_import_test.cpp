@@ -10,7 +10,9 @@
 #include "ui/outside_program.h"
 #include "ui/system.h"
 
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QProgressBar>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -605,6 +607,174 @@ TEST_F(CollectorImportTest, RandomFilesImportWhollyOrNotAtAll)
             EXPECT_EQ(staged, 0) << errors.join('\n').toStdString();
         EXPECT_EQ(tablesNamed(QStringLiteral("TMP_TESTE")), 0);
         errors.clear();
+    }
+}
+
+// --- Converter route ------------------------------------------------------------------------------------
+
+// The converter layout of the demo: records whose first field is ITEM add their quantity
+// (third field) to the item of their material (second field).
+RecordDef convertedItems(const QString& statement = {})
+{
+    return {QStringLiteral("ITENS"), 1, QStringLiteral("CAMPO1 = 'ITEM'"),
+            statement.isEmpty() ? QStringLiteral("UPDATE ZELTA_MAT.ITEM_BALANCO\n"
+                                                 "   SET QUANTIDADE_DIGITADA = QUANTIDADE_DIGITADA + :CAMPO3\n"
+                                                 " WHERE SEQUENCIAL_BALANCO = :SEQUENCIAL_BALANCO AND CODIGO_MATERIAL = :CAMPO2")
+                                : statement,
+            {}};
+}
+
+QByteArray collectorRecord(const char* type, int material, int quantity, const char* barcode)
+{
+    return QByteArray(type).leftJustified(5, ' ') + QByteArray::number(material).rightJustified(5, ' ')
+         + QByteArray::number(quantity).rightJustified(5, ' ') + QByteArray(barcode).leftJustified(14, ' ') + "\r\n";
+}
+
+class ConverterRouteTest : public CollectorImportTest {
+protected:
+    void SetUp() override
+    {
+        CollectorImportTest::SetUp();
+        qputenv("BALANCO_CONVERTER_FOLDER", QByteArray(BALANCO_CONVERTER_DIR));
+        qunsetenv("BALANCO_CONVERTER_TIME_LIMIT");
+    }
+    void TearDown() override
+    {
+        qunsetenv("BALANCO_CONVERTER_FOLDER");
+        qunsetenv("BALANCO_CONVERTER_TIME_LIMIT");
+        balanco::Connection::named(QStringLiteral("Data_Base_Tmp"))->close();
+        CollectorImportTest::TearDown();
+    }
+
+    // A folder whose name a shell would take apart.
+    QString awkwardFolder() const
+    {
+        const QString path = folder.filePath(QStringLiteral("coletor 'a' \"b\" $HOME; x"));
+        QDir().mkpath(path);
+        return path;
+    }
+
+    // A converter of the test's own: a shell script in a folder of its own.
+    void useFakeConverter(const QByteArray& script)
+    {
+        const QString dir = folder.filePath(QStringLiteral("fake"));
+        QDir().mkpath(dir);
+        QFile file(dir + QStringLiteral("/convxpf"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\n" + script + "\n");
+        file.close();
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("BALANCO_CONVERTER_FOLDER", dir.toUtf8());
+    }
+};
+
+// The real convxpf on a file in a folder with blanks, quotes, "$" and ";": the table it
+// writes, read back by an independent dBASE reader, and the count's items after the import.
+TEST_F(ConverterRouteTest, ConvertedTableIsAppliedToTheItems)
+{
+    addCount(910, 1, 3);
+    defineLayout(QStringLiteral("DBASE"), {convertedItems()});
+    const QString dir = awkwardFolder();
+    const QString path = dir + QStringLiteral("/coleta 15.12.txt");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(collectorRecord("CAB", 0, 3, "COLETOR 01") + collectorRecord("ITEM", 1, 12, "7891234000011")
+               + collectorRecord("ITEM", 3, 5, "7891234000035") + collectorRecord("ITEM", 1, 2, "") + "\x1a");
+    file.close();
+
+    // The converter run here (the real runner is another test's), its table kept aside before
+    // the import removes it.
+    QString converted;
+    const QString keptTable = folder.filePath(QStringLiteral("kept.dbf"));
+    QStringList arguments;
+    balanco::OutsideProgram::Runner keep = [&](const balanco::OutsideProgramRun& run) {
+        arguments = run.arguments;
+        QProcess converter;
+        converter.setWorkingDirectory(run.workingFolder);
+        converter.start(run.program, run.arguments);
+        ASSERT_TRUE(converter.waitForFinished(30000));
+        ASSERT_EQ(converter.exitCode(), 0) << converter.readAllStandardError().toStdString();
+        converted = run.arguments.last();
+        QFile::copy(converted, keptTable);
+    };
+    balanco::OutsideProgram::setRunner(keep);
+    openList();
+    import(910, path);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    EXPECT_EQ(typedQuantities(910), QStringLiteral("1=15 2=1 3=6"));
+    EXPECT_EQ(itemsShownAfterImport, 3);
+    EXPECT_EQ(arguments, (QStringList{QStringLiteral("/FD:C5,N5,N5,C14"), path, dir + QStringLiteral("/coleta_15.DBF")}));
+    EXPECT_FALSE(QFile::exists(converted));  // removed at the end
+
+    const QString script = QStringLiteral(
+        "import dbfread, sys\n"
+        "t = dbfread.DBF(sys.argv[1], encoding='cp1252')\n"
+        "print(' '.join(f.name + f.type + str(f.length) for f in t.fields))\n"
+        "for r in t: print('|'.join('' if v is None else str(v) for v in r.values()))\n");
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, keptTable});
+    ASSERT_TRUE(python.waitForFinished(30000));
+    EXPECT_EQ(QString::fromUtf8(python.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+              (QStringList{QStringLiteral("CAMPO1C5 CAMPO2N5 CAMPO3N5 CAMPO4C14"), QStringLiteral("CAB|0|3|COLETOR 01"),
+                           QStringLiteral("ITEM|1|12|7891234000011"), QStringLiteral("ITEM|3|5|7891234000035"),
+                           QStringLiteral("ITEM|1|2|")}))
+        << python.readAllStandardError().toStdString();
+}
+
+// A converter that cannot convert, fails, hangs past its time limit, or a driver that does not
+// exist: a message, nothing applied, no table left.
+TEST_F(ConverterRouteTest, ConverterFailuresApplyNothing)
+{
+    const struct {
+        const char* name;
+        QByteArray fakeScript;  // empty: the real convxpf
+        QByteArray timeLimit;   // seconds; empty: the default
+        QString driver;
+        QByteArray file;
+        QString message;  // part of the error's text
+    } cases[] = {
+        {"a bad collector file", {}, {}, QStringLiteral("DBASE"),
+         collectorRecord("ITEM", 1, 12, "") + "ITEM     2  1,5\r\n", QStringLiteral("2")},
+        {"a converter that fails", "echo 'disco cheio' >&2; exit 3", {}, QStringLiteral("DBASE"),
+         collectorRecord("ITEM", 1, 12, ""), QStringLiteral("disco cheio")},
+        {"a converter that hangs", "sleep 30", "1", QStringLiteral("DBASE"), collectorRecord("ITEM", 1, 12, ""),
+         QStringLiteral("convxpf")},
+        {"a driver that does not exist", "touch ran; exit 0", {}, QStringLiteral("PARADOX"),
+         collectorRecord("ITEM", 1, 12, ""), QStringLiteral("PARADOX")},
+        {"a statement the database rejects", {}, {}, QStringLiteral("DBASE"), collectorRecord("ITEM", 1, 12, ""),
+         QStringLiteral("division by zero")},
+    };
+    addCount(911, 1, 3);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        defineLayout(c.driver, {convertedItems(QString::fromLatin1(c.name).contains(QLatin1String("statement"))
+                                                   ? QStringLiteral("UPDATE ZELTA_MAT.ITEM_BALANCO SET QUANTIDADE = "
+                                                                    ":CAMPO3 / 0 WHERE SEQUENCIAL_BALANCO = :SEQUENCIAL_BALANCO")
+                                                   : QString())});
+        qputenv("BALANCO_CONVERTER_FOLDER", QByteArray(BALANCO_CONVERTER_DIR));
+        if (!c.fakeScript.isEmpty())
+            useFakeConverter(c.fakeScript);
+        if (!c.timeLimit.isEmpty())
+            qputenv("BALANCO_CONVERTER_TIME_LIMIT", c.timeLimit);
+        else
+            qunsetenv("BALANCO_CONVERTER_TIME_LIMIT");
+        const QString dir = awkwardFolder();
+        QFile::remove(dir + QStringLiteral("/ran"));
+        QFile file(dir + QStringLiteral("/coleta.txt"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.file);
+        file.close();
+        openList();
+        import(911, file.fileName(), false);
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_TRUE(errors[0].contains(c.message)) << errors[0].toStdString();
+        EXPECT_EQ(typedQuantities(911), QStringLiteral("1=1 2=1 3=1"));
+        EXPECT_FALSE(QFile::exists(dir + QStringLiteral("/coleta.DBF")));
+        EXPECT_FALSE(QFile::exists(QStringLiteral("ran")) || QFile::exists(dir + QStringLiteral("/ran")));
+        EXPECT_FALSE(balanco::Connection::named(QStringLiteral("Data_Base"))->inTransaction());
+        errors.clear();
+        dialogs.clearRequests();
+        list.reset();
     }
 }
 
