@@ -6,6 +6,7 @@
 #include "count_list_fixture.h"
 #include "data/connection.h"
 #include "inventory/collector/collector_import.h"
+#include "lookup/pesquisa_global2.h"
 #include "ui/dbedit.h"
 #include "ui/outside_program.h"
 #include "ui/system.h"
@@ -775,6 +776,54 @@ TEST_F(ConverterRouteTest, ConverterFailuresApplyNothing)
         errors.clear();
         dialogs.clearRequests();
         list.reset();
+    }
+}
+
+// --- The demo's layouts and samples ------------------------------------------------------------------
+
+// Each sample file through its demo layout, picked in the chooser, into the pending demo count 8
+// (whose items are barcode items): the items of origin "M" the files add up to.
+TEST_F(ConverterRouteTest, SampleFilesImportIntoADemoCount)
+{
+    TF_PesquisaGlobal2 chooser;
+    F_PesquisaGlobal2 = &chooser;
+    const auto restore = qScopeGuard([] { F_PesquisaGlobal2 = nullptr; });
+    const struct {
+        const char* layoutWord;
+        const char* file;
+        QString typedAfter;  // typed quantities of the "M" items
+    } cases[] = {
+        {"symbol", "coletor_symbol.txt", QStringLiteral("1=12.5 2=3 5=7.25")},
+        {"dolphin", "coletor_dolphin.txt", QStringLiteral("1=14 2=3 3=4 4=2.5 5=7.25 6=10")},
+        {"bematech", "coletor_bematech.txt", QStringLiteral("1=14 2=5 3=4 4=2.5 5=7.25 6=10 7=6 9=12")},
+    };
+    const QString typedOfM = QStringLiteral(
+        "select string_agg(codigo_material || '=' || quantidade_digitada::float8, ' ' order by codigo_material) "
+        "from zelta_mat.item_balanco where sequencial_balanco = 8 and origem = 'M'");
+    EXPECT_EQ(scalar(typedOfM), QString());
+    openList();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        openCount(8, [&] {
+            const int before = items()->recordCount();
+            dialogs.onModal([&](QWidget* screen) {
+                QApplication::setActiveWindow(screen);
+                chooser.Word_Search->setFocus();
+                QTest::keyClicks(chooser.Word_Search, QString::fromLatin1(c.layoutWord));
+                QTest::keyClick(chooser.Word_Search, Qt::Key_Return);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            });
+            dialogs.answerText(QStringLiteral(BALANCO_SOURCE_DIR "/samples/import/") + QString::fromLatin1(c.file));
+            dialogs.answer(Answer::Yes);
+            dialogs.answer(Answer::Ok);
+            detail()->B_Importar->click();
+            EXPECT_GT(items()->recordCount(), before);
+            saveShot(detail(), QStringLiteral("collector_sample_") + QString::fromLatin1(c.layoutWord));
+            detail()->B_Sair->click();
+        });
+        EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+        EXPECT_EQ(scalar(typedOfM), c.typedAfter);
+        errors.clear();
     }
 }
 
