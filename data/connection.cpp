@@ -378,6 +378,25 @@ void Connection::runMany(const QString& oracleSql, const QList<QList<Param>>& pa
     }
 }
 
+void Connection::copyRows(const QString& table, const QStringList& columns, const QList<QStringList>& rows)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const QString shown = QStringLiteral("COPY %1 (%2) FROM STDIN").arg(table, columns.join(QStringLiteral(", ")));
+    try {
+        d->refuseIfTransactionLost(shown);
+        open();
+        d->session->copyRows(table, columns, rows, d->inTransaction);
+        if (StatementLog::instance().isActive())
+            d->log(shown, {shown}, {}, rows.size(), timer);
+    } catch (const Error& e) {
+        if (StatementLog::instance().isActive())
+            d->log(shown, {shown}, {}, 0, timer, e.message());
+        d->forgetIfLost();
+        throw;
+    }
+}
+
 void Connection::registerDataset(QObject* dataset, std::function<void()> closeIt)
 {
     unregisterDataset(dataset);

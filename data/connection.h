@@ -100,6 +100,11 @@ public:
     void runMany(const QString& oracleSql, const QList<QList<Param>>& paramLists,
                  const BatchProgress& progress = {});
 
+    // Copies rows into a table in one stream (PostgreSQL's COPY), all or nothing: inside a
+    // transaction a failure undoes the copy alone. A value is a text (as the column reads
+    // it) or null. Throws DatabaseError.
+    void copyRows(const QString& table, const QStringList& columns, const QList<QStringList>& rows);
+
     // Datasets register so that close() can close them first.
     void registerDataset(QObject* dataset, std::function<void()> closeIt);
     void unregisterDataset(QObject* dataset);

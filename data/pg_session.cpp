@@ -444,6 +444,71 @@ void Session::runChunk(const oracle::Translation& translation, const QList<QList
         throw BatchError(errorFrom(m_conn, firstError.get(), statement), failedRun);
 }
 
+namespace {
+
+// A value in COPY's text form.
+void appendCopyValue(QByteArray& out, const QString& value)
+{
+    if (value.isNull()) {
+        out += "\\N";
+        return;
+    }
+    for (char c : value.toUtf8()) {
+        switch (c) {
+        case '\\': out += "\\\\"; break;
+        case '\t': out += "\\t"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        default: out += c;
+        }
+    }
+}
+
+} // namespace
+
+void Session::copyRows(const QString& table, const QStringList& columns, const QList<QStringList>& rows,
+                       bool inTransaction)
+{
+    const QString sql = QStringLiteral("COPY %1 (%2) FROM STDIN").arg(table, columns.join(QStringLiteral(", ")));
+    const bool nested = inTransaction || PQtransactionStatus(m_conn) == PQTRANS_INTRANS;
+    if (nested)
+        command("SAVEPOINT balanco_copy", sql);
+    try {
+        ResultPtr started(PQexec(m_conn, sql.toUtf8().constData()));
+        if (PQresultStatus(started.get()) != PGRES_COPY_IN)
+            throw errorFrom(m_conn, started.get(), sql);
+        QByteArray buffer;
+        bool sent = true;
+        for (const QStringList& row : rows) {
+            for (qsizetype i = 0; i < row.size(); ++i) {
+                if (i > 0)
+                    buffer += '\t';
+                appendCopyValue(buffer, row[i]);
+            }
+            buffer += '\n';
+            if (buffer.size() > (1 << 20)) {
+                sent = sent && PQputCopyData(m_conn, buffer.constData(), int(buffer.size())) == 1;
+                buffer.clear();
+            }
+        }
+        sent = sent && PQputCopyData(m_conn, buffer.constData(), int(buffer.size())) == 1;
+        sent = PQputCopyEnd(m_conn, sent ? nullptr : "the rows could not be sent") == 1 && sent;
+        ResultPtr done(PQgetResult(m_conn));
+        while (ResultPtr(PQgetResult(m_conn))) {
+        }
+        if (!done || PQresultStatus(done.get()) != PGRES_COMMAND_OK)
+            throw errorFrom(m_conn, done.get(), sql);
+        if (!sent)
+            throw errorFrom(m_conn, nullptr, sql);
+    } catch (...) {
+        if (nested && !isBroken())
+            ResultPtr(PQexec(m_conn, "ROLLBACK TO SAVEPOINT balanco_copy; RELEASE SAVEPOINT balanco_copy"));
+        throw;
+    }
+    if (nested)
+        command("RELEASE SAVEPOINT balanco_copy", sql);
+}
+
 QByteArray Session::command(const char* sql, const QString& statement)
 {
     ResultPtr r(PQexec(m_conn, sql));

@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <climits>
 #include <cmath>
@@ -93,11 +94,11 @@ QString quoted(const QString& text)
 
 // Runs `sql` once for each of `count` parameter lists, a slice at a time inside the open
 // transaction, stepping the progress bar. A failing run is reported with its index among all.
-void runAll(const QString& sql, qint64 count, const std::function<QList<Param>(qint64)>& paramsOf,
+void runAll(const QString& sql, qint64 from, qint64 count, const std::function<QList<Param>(qint64)>& paramsOf,
             ProgressSteps& progress)
 {
     Connection* dataBase = Connection::named(DataBase);
-    for (qint64 begin = 0; begin < count; begin += RunsPerSlice) {
+    for (qint64 begin = from; begin < count; begin += RunsPerSlice) {
         const qint64 end = std::min(count, begin + RunsPerSlice);
         QList<QList<Param>> lists;
         lists.reserve(end - begin);
@@ -118,6 +119,30 @@ void runAll(const QString& sql, qint64 count, const std::function<QList<Param>(q
             throw BatchError(DatabaseError(e.message(), QString()), begin);
         }
     }
+}
+
+// A number field the staging can convert itself: digits, and a V before the decimals.
+bool isPlainNumberFormat(const QString& format)
+{
+    static const QRegularExpression plain(QStringLiteral("^[09]+(V[09]+)?$"));
+    return plain.match(format).hasMatch();
+}
+
+// What TO_NUMBER(value, format) gives, divided by the power of ten of a V, for a value of
+// blanks and digits; a null QString (the database converts it) for anything else.
+QString plainNumber(const QString& text, const QString& format)
+{
+    static const QRegularExpression blanksAndDigits(QStringLiteral("^ *([0-9]+)$"));
+    const QRegularExpressionMatch match = blanksAndDigits.match(text);
+    const qsizetype v = format.indexOf(QLatin1Char('V'));
+    const qsizetype places = v < 0 ? 0 : format.size() - 1 - v;
+    const QString digits = match.captured(1);
+    if (!match.hasMatch() || digits.size() > format.size() - (v < 0 ? 0 : 1))
+        return {};
+    if (places == 0)
+        return digits;
+    const QString padded = digits.rightJustified(places + 1, QLatin1Char('0'));
+    return padded.left(padded.size() - places) + QLatin1Char('.') + padded.right(places);
 }
 
 // The parameters of the layout's statement and where each takes its value from: the count's
@@ -371,6 +396,9 @@ void CollectorImport::stage(const RecordLayout& record, const QStringList& lines
     const qint64 records = k < 1 ? 0 : qint64(lines.size()) * k;
     progress.start(int(std::min<qint64>(records, INT_MAX)));
 
+    if (records > 0 && copyStaged(record, lines, k, records, progress))
+        return;
+
     const QString xlinha = QStringLiteral("XLINHA");
     const auto paramsOf = [&](qint64 i) {
         const QString& line = lines[qsizetype(i / k)];
@@ -383,10 +411,52 @@ void CollectorImport::stage(const RecordLayout& record, const QStringList& lines
         return params;
     };
     try {
-        runAll(stagingInsert(record), records, paramsOf, progress);
+        runAll(stagingInsert(record), 0, records, paramsOf, progress);
     } catch (const BatchError& e) {
         throw Error(recordError(e.index() + 1, e.message()));
     }
+}
+
+// Staging as one stream when the values need no conversion by the database: texts, empty
+// fields and plain numbers. Anything else, or a value the table refuses, leaves the work to
+// the staging insert, which names the record that fails.
+bool CollectorImport::copyStaged(const RecordLayout& record, const QStringList& lines, int k, qint64 records,
+                                 ProgressSteps& progress)
+{
+    if (records > RunsPerSlice * 50)
+        return false;  // the staging insert takes it a slice at a time
+    QStringList columns{QStringLiteral("XLINHA")};
+    for (const FieldLayout& field : record.fields) {
+        if (field.type != QLatin1String("C") && !(field.type == QLatin1String("N") && isPlainNumberFormat(field.format)))
+            return false;
+        columns.append(field.name);
+    }
+    QList<QStringList> rows;
+    rows.reserve(records);
+    for (qint64 i = 0; i < records; ++i) {
+        const QString& line = lines[qsizetype(i / k)];
+        QStringList row{QString::number(i + 1)};
+        for (const FieldLayout& field : record.fields) {
+            const QString text = fieldText(line, record, field, int(i % k));
+            if (text.isEmpty())
+                row.append(QString());
+            else if (field.type == QLatin1String("C"))
+                row.append(text.rightJustified(field.size, QLatin1Char(' ')));
+            else if (const QString number = plainNumber(text, field.format); !number.isNull())
+                row.append(number);
+            else
+                return false;
+        }
+        rows.append(row);
+    }
+    try {
+        Connection::named(DataBase)->copyRows(record.name, columns, rows);
+    } catch (const DatabaseError&) {
+        return false;
+    }
+    for (qint64 i = 0; i < records; ++i)
+        progress.step();
+    return true;
 }
 
 void CollectorImport::applyStaged(const RecordLayout& record, ProgressSteps& progress)
@@ -420,7 +490,7 @@ void CollectorImport::applyStaged(const RecordLayout& record, ProgressSteps& pro
         return params;
     };
     try {
-        runAll(atualizacao.sql().text(), rows.rows.size(), paramsOf, progress);
+        runAll(atualizacao.sql().text(), 0, rows.rows.size(), paramsOf, progress);
     } catch (const BatchError& e) {
         throw Error(recordError(e.index(), e.message()));
     }
@@ -502,7 +572,7 @@ void CollectorImport::applyConverted(const RecordLayout& record, const QString& 
         }
         return last;
     };
-    runAll(atualizacao.sql().text(), rows.rows.size(), paramsOf, progress);
+    runAll(atualizacao.sql().text(), 0, rows.rows.size(), paramsOf, progress);
 }
 
 } // namespace balanco::inventory

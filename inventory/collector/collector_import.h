@@ -68,6 +68,7 @@ private:
     void refuseWhatCannotBeStaged() const;
     void importText(const QString& file, ProgressSteps& progress);
     void stage(const RecordLayout& record, const QStringList& lines, ProgressSteps& progress);
+    bool copyStaged(const RecordLayout& record, const QStringList& lines, int k, qint64 records, ProgressSteps& progress);
     void applyStaged(const RecordLayout& record, ProgressSteps& progress);
     void importConverted(const QString& file, ProgressSteps& progress);
     void applyConverted(const RecordLayout& record, const QString& table, ProgressSteps& progress);

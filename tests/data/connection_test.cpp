@@ -723,3 +723,18 @@ TEST_F(ConnectionTest, AQueryOverATableMadeAgainWithOtherColumnsRunsAgain)
         dataBase->commit();
     }
 }
+
+// Rows streamed into a table keep tabs, line breaks, backslashes and nulls; a row the table
+// refuses undoes the whole copy and leaves the transaction usable.
+TEST_F(ConnectionTest, CopiedRowsArriveWholeOrNotAtAll)
+{
+    dataBase->startTransaction();
+    insert(-1, "before");
+    dataBase->copyRows("drv_items", {"id", "name", "qty"},
+                       {{"1", "tab\there", "1.5"}, {"2", "line\nbreak\\ and \r", QString()}, {"3", QString(), "0"}});
+    EXPECT_THROW(dataBase->copyRows("drv_items", {"id", "name"}, {{"4", "kept out"}, {"1", "duplicate"}}), DatabaseError);
+    dataBase->commit();
+    EXPECT_EQ(other->scalar("select string_agg(id || ':' || coalesce(name, '-') || ':' || coalesce(qty::text, '-'), '|' "
+                            "order by id) from drv_items"),
+              "-1:before:-|1:tab\there:1.5|2:line\nbreak\\ and \r:-|3:-:0");
+}

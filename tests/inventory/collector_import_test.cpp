@@ -276,6 +276,8 @@ TEST_F(CollectorImportTest, RecordsAreStagedAsTheLayoutSays)
         {"a number with a decimal point", observingRecord({text5, {QStringLiteral("NUMERO"), QStringLiteral("N"), 6,
                                                                     QStringLiteral("999.99"), 6}}),
          "ABCDE 12.50\r\n", {"ABCDE|12.5|1"}},
+        {"a number with blanks inside is converted by the database", observingRecord({text5, number3v}),
+         "ABCDE1 5\r\nFGHIJ 25\r\n", {"ABCDE|0.15|1", "FGHIJ|0.25|2"}},
         {"ansi characters", observingRecord({text5, number3v}), "A\xc7\xc3O \r\n", {QStringLiteral("AÇÃO |-1|1")}},
     };
     for (const auto& c : cases) {
@@ -308,6 +310,11 @@ TEST_F(CollectorImportTest, DatesAndTheSameParameterTwice)
     openList();
     import(902, writeFile(QStringLiteral("datas.txt"), "2512202607\r\n"));
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    // Dates are converted by the database, through the staging insert.
+    EXPECT_EQ(sentContaining(QStringLiteral("INSERT INTO TMP_DATAS ( XLINHA, DIA, NUMERO) VALUES ( :XLINHA, "
+                                            "TO_DATE(:DIA , 'DDMMYYYY'), TO_NUMBER(:NUMERO , '99'))"))
+                  .size(),
+              1);
     EXPECT_EQ(scalar("select quantidade_contagem || ' ' || to_char(data_contagem, 'DD/MM/YYYY') from "
                      "zelta_mat.balanco_contagem_material where id_balanco = 902 and codigo_barras_lido = 'DATA'"),
               QStringLiteral("14 25/12/2026"));
@@ -358,12 +365,9 @@ TEST_F(CollectorImportTest, ImportAddsToTheItemsAndShowsThemAgain)
     // The layout's statements as the module sends them.
     EXPECT_EQ(sentContaining(QStringLiteral("LAYOUT_IMP_REGISTRO.*")).size(), 1);
     EXPECT_EQ(sentContaining(QStringLiteral("SELECT /*PRG #1562*/ * FROM TMP_ITENS\n WHERE TIPO = 'I'")).size(), 1);
-    EXPECT_EQ(sentContaining(QStringLiteral("INSERT INTO TMP_ITENS ( XLINHA, TIPO, CODIGO_MATERIAL, QUANTIDADE) "
-                                            "VALUES ( :XLINHA, LPAD(:TIPO , 1), TO_NUMBER(:CODIGO_MATERIAL , '999999'), "
-                                            "TO_NUMBER(:QUANTIDADE , REPLACE('999999V999' , 'V', '')) / "
-                                            "(POWER(10 , LENGTH('999999V999') - INSTR('999999V999', 'V'))))"))
-                  .size(),
-              1);
+    // Texts and plain numbers need no conversion by the database: they are staged in one stream.
+    EXPECT_EQ(sentContaining(QStringLiteral("COPY TMP_ITENS (XLINHA, TIPO, CODIGO_MATERIAL, QUANTIDADE) FROM STDIN")).size(), 1);
+    EXPECT_TRUE(sentContaining(QStringLiteral("INSERT INTO TMP_ITENS")).isEmpty());
 }
 
 TEST_F(CollectorImportTest, CancellingEndsSilentlyAndNoLayoutIsTold)
