@@ -3,9 +3,11 @@
 // one per material of the benchmarks, each taking ten records), side by side in one run:
 //   whole_import          the button's whole run on the count detail screen (file, staging,
 //                         applying, commit, items read again)
-//   staging_module        the records staged through the module (the layout's staging insert,
-//                         pipelined by the connection), against
-//   staging_copy_bare     a bare COPY of the same rows into the same temporary table
+//   staging_module        the records staged as the import stages them (texts and plain
+//                         numbers need no conversion by the database: one COPY stream), against
+//   staging_copy_bare     a bare COPY of the same rows into the same temporary table, and
+//   staging_insert_pipelined  the layout's staging insert for every record, pipelined by the
+//                         connection (what the import does for dates and other formats)
 //   apply_module          the layout's statement for every staged row through the module,
 //                         against
 //   apply_libpq_bare      the same translated statement pipelined bare through libpq.
@@ -24,9 +26,11 @@
 #include "inventory/count_detail/count_detail.h"
 #include "inventory/count_list/count_list.h"
 #include "ui/dialogs.h"
+#include "ui/progress_steps.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QProgressBar>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
@@ -180,6 +184,24 @@ void createStagingTable()
 }
 
 void stagingThroughTheModule(benchmark::State& state)
+{
+    QProgressBar bar;
+    ProgressSteps progress(&bar);
+    bench::timeEach(state, createStagingTable, [&] {
+        bool ok = true;
+        try {
+            CollectorImport::stage(record, fileLines, progress);
+        } catch (const Error& e) {
+            std::fprintf(stderr, "%s\n", e.message().toUtf8().constData());
+            ok = false;
+        }
+        dataBase()->rollback();
+        return ok;
+    });
+    setAsRate(state);
+}
+
+void stagingInsertPipelined(benchmark::State& state)
 {
     const QList<QList<Param>> lists = stagingParams();
     const QString insert = CollectorImport::stagingInsert(record);
@@ -367,6 +389,7 @@ int main(int argc, char** argv)
         add("import100k/whole_import", wholeImport);
         add("import100k/staging_module", stagingThroughTheModule);
         add("import100k/staging_copy_bare", stagingByBareCopy);
+        add("import100k/staging_insert_pipelined", stagingInsertPipelined);
         add("import100k/apply_module", applyThroughTheModule);
         add("import100k/apply_libpq_bare", applyBareThroughLibpq);
         if (status == EXIT_SUCCESS)

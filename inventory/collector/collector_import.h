@@ -62,13 +62,15 @@ public:
     // The statements that stage a record type.
     static QStringList creationStatement(const RecordLayout& record);
     static QString stagingInsert(const RecordLayout& record);
+    // Stages the records of a text file in the record type's table (made already), inside
+    // the open transaction.
+    static void stage(const RecordLayout& record, const QStringList& lines, ProgressSteps& progress);
 
 private:
     void readLayout(double layout);
     void refuseWhatCannotBeStaged() const;
     void importText(const QString& file, ProgressSteps& progress);
-    void stage(const RecordLayout& record, const QStringList& lines, ProgressSteps& progress);
-    bool copyStaged(const RecordLayout& record, const QStringList& lines, int k, qint64 records, ProgressSteps& progress);
+    static bool copyStaged(const RecordLayout& record, const QStringList& lines, int k, qint64 records, ProgressSteps& progress);
     void applyStaged(const RecordLayout& record, ProgressSteps& progress);
     void importConverted(const QString& file, ProgressSteps& progress);
     void applyConverted(const RecordLayout& record, const QString& table, ProgressSteps& progress);
