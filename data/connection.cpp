@@ -356,6 +356,47 @@ ResultSet Connection::run(const QString& oracleSql, const QList<Param>& params)
     }
 }
 
+void Connection::runMany(const QString& oracleSql, const QList<QList<Param>>& paramLists,
+                         const BatchProgress& progress)
+{
+    QElapsedTimer timer;
+    timer.start();
+    std::shared_ptr<const CachedStatement> statement;
+    try {
+        statement = cachedStatement(oracleSql);
+        d->refuseIfTransactionLost(statement->shown);
+        open();
+        d->session->executeMany(statement->translation, paramLists, d->inTransaction, statement->shown, progress);
+        if (StatementLog::instance().isActive())
+            d->log(statement->shown, stepTexts(*statement), {}, paramLists.size(), timer);
+    } catch (const Error& e) {
+        if (StatementLog::instance().isActive())
+            d->log(statement ? statement->shown : oracle::redacted(oracleSql),
+                   statement ? stepTexts(*statement) : QStringList(), {}, 0, timer, e.message());
+        d->forgetIfLost();
+        throw;
+    }
+}
+
+void Connection::copyRows(const QString& table, const QStringList& columns, const QList<QStringList>& rows)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const QString shown = QStringLiteral("COPY %1 (%2) FROM STDIN").arg(table, columns.join(QStringLiteral(", ")));
+    try {
+        d->refuseIfTransactionLost(shown);
+        open();
+        d->session->copyRows(table, columns, rows, d->inTransaction);
+        if (StatementLog::instance().isActive())
+            d->log(shown, {shown}, {}, rows.size(), timer);
+    } catch (const Error& e) {
+        if (StatementLog::instance().isActive())
+            d->log(shown, {shown}, {}, 0, timer, e.message());
+        d->forgetIfLost();
+        throw;
+    }
+}
+
 void Connection::registerDataset(QObject* dataset, std::function<void()> closeIt)
 {
     unregisterDataset(dataset);

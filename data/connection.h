@@ -3,6 +3,7 @@
 // a connection translates and runs them on PostgreSQL with Oracle's semantics.
 // libpq stays out of this header: a foreign handle is passed as an opaque pointer (PGconn*).
 
+#include "data/errors.h"
 #include "data/value.h"
 
 #include <QList>
@@ -25,6 +26,17 @@ struct ResultSet {
     QVector<Column> columns;
     QVector<QVector<Value>> rows;
     qint64 rowsAffected = 0;
+};
+
+// The failure of one run of Connection::runMany: the database's error and the run's index
+// in the parameter lists (from 0).
+class BALANCO_EXCEPTION BatchError : public DatabaseError {
+public:
+    BatchError(const DatabaseError& error, qsizetype index) : DatabaseError(error), m_index(index) {}
+    qsizetype index() const noexcept { return m_index; }
+
+private:
+    qsizetype m_index;
 };
 
 class Connection : public QObject {
@@ -78,6 +90,20 @@ public:
 
     // Translates (once per text) and runs one statement; throws DatabaseError.
     ResultSet run(const QString& oracleSql, const QList<Param>& params = {});
+
+    // --- One statement for many parameter lists -----------------------------------------
+    // Runs the statement once for each parameter list, pipelined: hundreds of runs travel
+    // in one round trip. All or nothing: when one run fails, every run of this call is
+    // undone (inside a transaction, the transaction stays usable) and BatchError tells
+    // which run it was. `progress`, when set, hears how many runs are done so far.
+    using BatchProgress = std::function<void(qsizetype done)>;
+    void runMany(const QString& oracleSql, const QList<QList<Param>>& paramLists,
+                 const BatchProgress& progress = {});
+
+    // Copies rows into a table in one stream (PostgreSQL's COPY), all or nothing: inside a
+    // transaction a failure undoes the copy alone. A value is a text (as the column reads
+    // it) or null. Throws DatabaseError.
+    void copyRows(const QString& table, const QStringList& columns, const QList<QStringList>& rows);
 
     // Datasets register so that close() can close them first.
     void registerDataset(QObject* dataset, std::function<void()> closeIt);

@@ -4,6 +4,7 @@
 
 #include <QRegularExpression>
 #include <QVarLengthArray>
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <vector>
@@ -194,9 +195,10 @@ void Session::send(const QString& sql, Binding& b, Pending::Kind kind, QList<Pen
     ++prepared.uses;
     const bool named = prepared.ready || prepared.uses >= 2;
     int sent = 1;
-    if (!prepared.ready && named) {
+    if (!prepared.ready && !prepared.onTheWire && named) {
         if (prepared.name.isEmpty())
             prepared.name = nextStatementName();
+        prepared.onTheWire = true;
         sent &= PQsendPrepare(m_conn, prepared.name.constData(), sql.toUtf8().constData(), b.count(),
                               b.types.constData());
         pending.append(Pending{Pending::Prepare, key});
@@ -213,6 +215,33 @@ void Session::send(const QString& sql, Binding& b, Pending::Kind kind, QList<Pen
 }
 
 void Session::recoverStatement() { ResultPtr(PQexec(m_conn, undoStatementSql)); }
+
+void Session::settlePreparations(const QList<Pending>& pending)
+{
+    for (const Pending& p : pending)
+        if (p.kind == Pending::Prepare)
+            m_prepared[p.key].onTheWire = false;
+}
+
+// A table dropped and created again with other columns (the collector import's work tables)
+// leaves a prepared query over it returning rows of another shape, which the server refuses
+// to run: "cached plan must not change result type".
+bool Session::isStalePlan(const DatabaseError& e)
+{
+    return e.sqlState() == QLatin1String("0A000") && e.message().contains(QLatin1String("cached plan"));
+}
+
+void Session::forgetPrepared(const oracle::Translation& translation)
+{
+    for (const oracle::Step& step : translation.steps)
+        m_prepared.removeIf([&](const auto& entry) {
+            if (entry.key().sql != step.sql)
+                return false;
+            if (entry.value().ready)
+                ResultPtr(PQexec(m_conn, ("DEALLOCATE " + entry.value().name).constData()));
+            return true;
+        });
+}
 
 ResultSet Session::execute(const oracle::Translation& translation, const QList<Param>& params,
                            bool inTransaction, const QString& statement)
@@ -233,6 +262,10 @@ ResultSet Session::execute(const oracle::Translation& translation, const QList<P
     try {
         return runPipeline(translation, bindings, underSavepoint, statement);
     } catch (const DatabaseError& e) {
+        if (isStalePlan(e)) {
+            forgetPrepared(translation);
+            return runPipeline(translation, bindings, underSavepoint, statement);
+        }
         // "could not determine data type of parameter" (42P08 or 42P18, by where it arose)
         if (e.sqlState() != QLatin1String("42P08") && e.sqlState() != QLatin1String("42P18"))
             throw;
@@ -289,6 +322,7 @@ ResultSet Session::runPipeline(const oracle::Translation& translation, std::vect
         lost = !sync || PQresultStatus(sync.get()) != PGRES_PIPELINE_SYNC;
     }
     PQexitPipelineMode(m_conn);
+    settlePreparations(pending);
 
     if (lost || firstError) {
         if (!lost && !isBroken() && underSavepoint)
@@ -296,6 +330,183 @@ ResultSet Session::runPipeline(const oracle::Translation& translation, std::vect
         throw errorFrom(m_conn, firstError.get(), statement);
     }
     return chosen ? readResult(chosen.get()) : ResultSet{};
+}
+
+namespace {
+
+// Runs per round trip of executeMany: enough to hide the round trips, few enough that the
+// results the server writes back never fill the socket while we are still sending.
+constexpr qsizetype runsPerChunk = 500;
+
+bool isUntypedParameterError(const DatabaseError& e)
+{
+    return e.sqlState() == QLatin1String("42P08") || e.sqlState() == QLatin1String("42P18");
+}
+
+} // namespace
+
+void Session::executeMany(const oracle::Translation& translation, const QList<QList<Param>>& paramLists,
+                          bool inTransaction, const QString& statement, const Connection::BatchProgress& progress)
+{
+    if (translation.steps.isEmpty() || paramLists.isEmpty())
+        return;
+    const bool nested = inTransaction || PQtransactionStatus(m_conn) == PQTRANS_INTRANS;
+    const char* const start = nested ? "SAVEPOINT balanco_batch" : "BEGIN";
+    const char* const undo = nested ? "ROLLBACK TO SAVEPOINT balanco_batch" : "ROLLBACK";
+    command(start, statement);
+    try {
+        for (qsizetype begin = 0; begin < paramLists.size(); begin += runsPerChunk) {
+            const qsizetype end = std::min(paramLists.size(), begin + runsPerChunk);
+            try {
+                runChunk(translation, paramLists, begin, end, statement);
+            } catch (const BatchError& e) {
+                // A text parameter whose type nothing around it tells is text, as in run().
+                if (begin != 0 || !isUntypedParameterError(e))
+                    throw;
+                command(undo, statement);
+                if (!nested)
+                    command(start, statement);
+                for (const oracle::Step& step : translation.steps)
+                    for (auto it = m_prepared.begin(); it != m_prepared.end(); ++it)
+                        if (it.key().sql == step.sql)
+                            it->unknownAsText = true;
+                runChunk(translation, paramLists, begin, end, statement);
+            }
+            if (progress)
+                progress(end);
+        }
+    } catch (...) {
+        if (!isBroken()) {
+            ResultPtr(PQexec(m_conn, undo));
+            if (nested)
+                ResultPtr(PQexec(m_conn, "RELEASE SAVEPOINT balanco_batch"));
+        }
+        throw;
+    }
+    command(nested ? "RELEASE SAVEPOINT balanco_batch" : "COMMIT", statement);
+}
+
+void Session::runChunk(const oracle::Translation& translation, const QList<QList<Param>>& paramLists,
+                       qsizetype begin, qsizetype end, const QString& statement)
+{
+    // Bound before anything is sent, as in execute(): a missing value sends nothing.
+    std::vector<Binding> bindings;
+    bindings.reserve(static_cast<size_t>((end - begin) * translation.steps.size()));
+    for (qsizetype run = begin; run < end; ++run)
+        for (const oracle::Step& step : translation.steps) {
+            Binding& binding = bindings.emplace_back();
+            for (const QString& name : step.parameterNames)
+                binding.add(bindValue(paramNamed(paramLists[run], name)));
+        }
+
+    QList<Pending> pending;
+    std::vector<qsizetype> runOf;  // the run each pending result belongs to
+    if (!PQenterPipelineMode(m_conn))
+        throw errorFrom(m_conn, nullptr, statement);
+    size_t next = 0;
+    for (qsizetype run = begin; run < end; ++run)
+        for (const oracle::Step& step : translation.steps) {
+            send(step.sql, bindings[next++], Pending::Step, pending, statement);
+            runOf.resize(static_cast<size_t>(pending.size()), run);
+        }
+    if (!PQpipelineSync(m_conn))
+        throw errorFrom(m_conn, nullptr, statement);
+
+    ResultPtr firstError;
+    qsizetype failedRun = -1;
+    bool lost = false;
+    for (qsizetype i = 0; i < pending.size(); ++i) {
+        ResultPtr r(PQgetResult(m_conn));
+        if (!r) {
+            lost = true;
+            break;
+        }
+        const ExecStatusType status = PQresultStatus(r.get());
+        ResultPtr(PQgetResult(m_conn));  // each command's results end with a null
+        if (status == PGRES_FATAL_ERROR) {
+            if (!firstError) {
+                firstError = std::move(r);
+                failedRun = runOf[static_cast<size_t>(i)];
+            }
+        } else if (pending[i].kind == Pending::Prepare && status == PGRES_COMMAND_OK) {
+            m_prepared[pending[i].key].ready = true;
+        }
+    }
+    if (!lost) {
+        ResultPtr sync(PQgetResult(m_conn));
+        lost = !sync || PQresultStatus(sync.get()) != PGRES_PIPELINE_SYNC;
+    }
+    PQexitPipelineMode(m_conn);
+    settlePreparations(pending);
+    if (lost)
+        throw errorFrom(m_conn, firstError.get(), statement);
+    if (firstError)
+        throw BatchError(errorFrom(m_conn, firstError.get(), statement), failedRun);
+}
+
+namespace {
+
+// A value in COPY's text form.
+void appendCopyValue(QByteArray& out, const QString& value)
+{
+    if (value.isNull()) {
+        out += "\\N";
+        return;
+    }
+    for (char c : value.toUtf8()) {
+        switch (c) {
+        case '\\': out += "\\\\"; break;
+        case '\t': out += "\\t"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        default: out += c;
+        }
+    }
+}
+
+} // namespace
+
+void Session::copyRows(const QString& table, const QStringList& columns, const QList<QStringList>& rows,
+                       bool inTransaction)
+{
+    const QString sql = QStringLiteral("COPY %1 (%2) FROM STDIN").arg(table, columns.join(QStringLiteral(", ")));
+    const bool nested = inTransaction || PQtransactionStatus(m_conn) == PQTRANS_INTRANS;
+    if (nested)
+        command("SAVEPOINT balanco_copy", sql);
+    try {
+        ResultPtr started(PQexec(m_conn, sql.toUtf8().constData()));
+        if (PQresultStatus(started.get()) != PGRES_COPY_IN)
+            throw errorFrom(m_conn, started.get(), sql);
+        QByteArray buffer;
+        bool sent = true;
+        for (const QStringList& row : rows) {
+            for (qsizetype i = 0; i < row.size(); ++i) {
+                if (i > 0)
+                    buffer += '\t';
+                appendCopyValue(buffer, row[i]);
+            }
+            buffer += '\n';
+            if (buffer.size() > (1 << 20)) {
+                sent = sent && PQputCopyData(m_conn, buffer.constData(), int(buffer.size())) == 1;
+                buffer.clear();
+            }
+        }
+        sent = sent && PQputCopyData(m_conn, buffer.constData(), int(buffer.size())) == 1;
+        sent = PQputCopyEnd(m_conn, sent ? nullptr : "the rows could not be sent") == 1 && sent;
+        ResultPtr done(PQgetResult(m_conn));
+        while (ResultPtr(PQgetResult(m_conn))) {
+        }
+        if (!done || PQresultStatus(done.get()) != PGRES_COMMAND_OK)
+            throw errorFrom(m_conn, done.get(), sql);
+        if (!sent)
+            throw errorFrom(m_conn, nullptr, sql);
+    } catch (...) {
+        if (nested && !isBroken())
+            ResultPtr(PQexec(m_conn, "ROLLBACK TO SAVEPOINT balanco_copy; RELEASE SAVEPOINT balanco_copy"));
+        throw;
+    }
+    if (nested)
+        command("RELEASE SAVEPOINT balanco_copy", sql);
 }
 
 QByteArray Session::command(const char* sql, const QString& statement)

@@ -43,6 +43,16 @@ public:
     ResultSet execute(const oracle::Translation& translation, const QList<Param>& params,
                       bool inTransaction, const QString& statement);
 
+    // Runs the statement once per parameter list, in pipelined chunks, all or nothing: a
+    // transaction of its own outside one, a savepoint inside one. Throws BatchError.
+    void executeMany(const oracle::Translation& translation, const QList<QList<Param>>& paramLists,
+                     bool inTransaction, const QString& statement, const Connection::BatchProgress& progress);
+
+    // COPY table (columns) FROM STDIN with the rows in text form; under a savepoint inside a
+    // transaction. A null QString is NULL.
+    void copyRows(const QString& table, const QStringList& columns, const QList<QStringList>& rows,
+                  bool inTransaction);
+
     // Runs one command without parameters (BEGIN, COMMIT, ROLLBACK); returns its tag.
     QByteArray command(const char* sql, const QString& statement);
 
@@ -59,6 +69,7 @@ private:
     struct Prepared {
         int uses = 0;
         bool ready = false;          // prepared on the server under `name`
+        bool onTheWire = false;      // its preparation is sent, its result not yet read
         bool unknownAsText = false;  // untyped parameters must be sent as text
         QByteArray name;
     };
@@ -73,6 +84,12 @@ private:
     void send(const QString& sql, Binding& binding, Pending::Kind kind, QList<Pending>& pending,
               const QString& statement);
     void recoverStatement();
+    // The preparations of a pipeline whose results have been read (or never will be).
+    void settlePreparations(const QList<Pending>& pending);
+    static bool isStalePlan(const DatabaseError& e);
+    void forgetPrepared(const oracle::Translation& translation);
+    void runChunk(const oracle::Translation& translation, const QList<QList<Param>>& paramLists, qsizetype begin,
+                  qsizetype end, const QString& statement);
 
     PGconn* m_conn;
     Ownership m_ownership;

@@ -187,8 +187,13 @@ private:
         return rewriteExpressionList(withFrom, m_context);
     }
 
+    // CREATE PRIVATE TEMPORARY TABLE name (…) ON COMMIT DROP DEFINITION | PRESERVE DEFINITION:
+    // a table of the session alone, as PostgreSQL's temporary tables are.
     Nodes translateCreate(const Nodes& nodes)
     {
+        if (nodes.size() > 4 && nodes[1].isWord(QLatin1StringView("PRIVATE"))
+            && nodes[2].isWord(QLatin1StringView("TEMPORARY")) && nodes[3].isWord(QLatin1StringView("TABLE")))
+            return translatePrivateTemporary(nodes);
         if (nodes.size() < 3 || !nodes[1].isWord(QLatin1StringView("TABLE"))) {
             const QString what = nodes.size() > 1 ? upperText(nodes[1]) : QString();
             unsupported(what == u"GLOBAL" ? QStringLiteral("CREATE GLOBAL TEMPORARY TABLE")
@@ -235,6 +240,34 @@ private:
             mapped.push_back(column);
         }
         return joinWithCommas(mapped);
+    }
+
+    Nodes translatePrivateTemporary(const Nodes& nodes)
+    {
+        Nodes plain{nodes[0]};
+        for (Node node : slice(nodes, 3))
+            plain.push_back(std::move(node));
+        // The lifetime clause at the end: ON COMMIT DROP DEFINITION keeps ON COMMIT DROP,
+        // ON COMMIT PRESERVE DEFINITION is the lifetime of every temporary table.
+        bool dropOnCommit = false;
+        const size_t on = findTopLevel(plain, 2, QLatin1StringView("ON"));
+        if (on < plain.size()) {
+            const Nodes clause = slice(plain, on);
+            const bool known = clause.size() == 4 && clause[1].isWord(QLatin1StringView("COMMIT"))
+                            && clause[3].isWord(QLatin1StringView("DEFINITION"))
+                            && (clause[2].isWord(QLatin1StringView("DROP")) || clause[2].isWord(QLatin1StringView("PRESERVE")));
+            if (!known)
+                unsupported(QStringLiteral("CREATE PRIVATE TEMPORARY TABLE sem ON COMMIT DROP|PRESERVE DEFINITION"));
+            dropOnCommit = clause[2].isWord(QLatin1StringView("DROP"));
+            plain = slice(plain, 0, on);
+        }
+        Nodes table = translateCreate(plain);  // CREATE TABLE name (…)
+        Nodes out{table.front(), word(QStringLiteral("TEMPORARY"))};
+        for (Node& node : slice(table, 1))
+            out.push_back(std::move(node));
+        if (dropOnCommit)
+            out.push_back(word(QStringLiteral("ON COMMIT DROP")));
+        return out;
     }
 
     // DROP TABLE name [CASCADE CONSTRAINTS] [PURGE]

@@ -5,6 +5,7 @@
 #include "data/query.h"
 #include "data/update_sql.h"
 #include "inventory/collector/collector_export.h"
+#include "inventory/collector/collector_import.h"
 #include "inventory/count_detail/count_finish.h"
 #include "inventory/count_detail/item_posting_rules.h"
 #include "inventory/count_item/count_item.h"
@@ -27,6 +28,7 @@
 #include "ui/guard.h"
 #include "ui/searchbutton.h"
 #include "ui/style.h"
+#include "ui/system.h"
 #include "ui/toolbar.h"
 
 #include <QHBoxLayout>
@@ -457,6 +459,8 @@ void TF_Contagem_Balanco_Detalhe::AplicaSituacao(double situacao)
     b_exclui->setEnabled(editable);
     if (!btnCodBar->isHidden())
         btnCodBar->setEnabled(editable);
+    B_Importar->setEnabled(editable);
+    B_Exportar->setEnabled(editable);
 
     B_Finaliza->setText(editable ? translatedText(QT_TR_NOOP("&Finalizar")) : translatedText(QT_TR_NOOP("&Desfazer")));
     B_Finaliza->setToolTip(editable ? translatedText(QT_TR_NOOP("Finalizar Inventário"))
@@ -488,6 +492,7 @@ void TF_Contagem_Balanco_Detalhe::FormShow()
 
     Edit1->setText(collectorFolder());
     showBarcodeButtonIfCompanyCountsByBarcode();
+    showCollectorButtonsIfSiteUsesCollectors();
     AplicaSituacao(countField(QStringLiteral("SITUACAO"))->asFloat());
 
     if (DBEdit13->isEnabled())
@@ -516,6 +521,14 @@ void TF_Contagem_Balanco_Detalhe::showBarcodeButtonIfCompanyCountsByBarcode()
     if (!Q_Parametros->isEmpty()
         && Q_Parametros->fieldByName(QStringLiteral("CODIGO_BARRAS_SAIDA_MATERIAL"))->asFloat() == 1)
         btnCodBar->show();
+}
+
+// A site without collectors never sees the exchange; BALANCO_COLLECTOR_BUTTONS=1 shows it.
+void TF_Contagem_Balanco_Detalhe::showCollectorButtonsIfSiteUsesCollectors()
+{
+    const bool collectors = System::environmentVariable(QStringLiteral("BALANCO_COLLECTOR_BUTTONS")) == QLatin1String("1");
+    B_Exportar->setVisible(collectors);
+    B_Importar->setVisible(collectors);
 }
 
 // --- Tool bar ----------------------------------------------------------------------------------
@@ -548,7 +561,11 @@ void TF_Contagem_Balanco_Detalhe::B_ExportarClick()
     inventory::CollectorExport(*this).run();
 }
 
-void TF_Contagem_Balanco_Detalhe::B_ImportarClick() {}
+void TF_Contagem_Balanco_Detalhe::B_ImportarClick()
+{
+    saveNewCount();
+    inventory::CollectorImport(*this).run();
+}
 
 void TF_Contagem_Balanco_Detalhe::btnCodBarClick()
 {

@@ -116,6 +116,7 @@ private:
 
     QString collectorFolder() const;
     void showBarcodeButtonIfCompanyCountsByBarcode();
+    void showCollectorButtonsIfSiteUsesCollectors();
     void enableItemMaterial(bool enabled);
     // Saves a count not yet in the database (in insert mode, or back in edit mode after a
     // refused first save) and puts it back in edit mode.

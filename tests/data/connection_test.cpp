@@ -650,3 +650,91 @@ TEST_F(ConnectionTest, TheStatementLogKeepsBothTextsParametersAndRows)
     log.clear();
     EXPECT_TRUE(log.entries().isEmpty());
 }
+
+// --- One statement for many parameter lists ---------------------------------------------------------
+
+namespace {
+
+QList<QList<Param>> itemRows(int count, int failing = -1)
+{
+    QList<QList<Param>> rows;
+    for (int i = 0; i < count; ++i)
+        rows.append({{"id", DataType::Integer, i == failing ? 0 : i + 1}, {"name", DataType::String, QString::number(i)}});
+    return rows;
+}
+
+} // namespace
+
+// Runs past the pipeline's chunks; a failure anywhere undoes every run of the call and names
+// the failing one, inside a transaction (which goes on) or outside one.
+TEST_F(ConnectionTest, ManyRunsOfOneStatementAreAllOrNothing)
+{
+    const QString insertItem = QStringLiteral("insert into drv_items (id, name) values (:id, :name)");
+    dataBase->run("insert into drv_items (id, name) values (0, 'there')");
+    const struct {
+        const char* name;
+        bool inTransaction;
+        int runs;
+        int failing;  // -1: none
+    } cases[] = {
+        {"outside a transaction", false, 1203, -1},
+        {"outside, failing in the third chunk", false, 1203, 1100},
+        {"inside a transaction", true, 7, -1},
+        {"inside, failing first", true, 7, 0},
+        {"inside, failing last", true, 1203, 1202},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        db->connectAsAdmin().exec("delete from public.drv_items where id <> 0");
+        if (c.inTransaction) {
+            dataBase->startTransaction();
+            insert(-1, "before");
+        }
+        std::vector<qsizetype> progress;
+        try {
+            dataBase->runMany(insertItem, itemRows(c.runs, c.failing), [&](qsizetype done) { progress.push_back(done); });
+            EXPECT_EQ(c.failing, -1);
+        } catch (const BatchError& e) {
+            EXPECT_EQ(e.index(), c.failing);
+            EXPECT_EQ(e.sqlState(), "23505") << e.message().toStdString();
+        }
+        if (c.inTransaction) {
+            insert(-2, "after");  // the transaction is still usable
+            dataBase->commit();
+        }
+        const int expected = (c.failing == -1 ? c.runs : 0) + (c.inTransaction ? 2 : 0);
+        EXPECT_EQ(committedRows(), 1 + expected);
+        if (c.failing == -1 && !progress.empty())
+            EXPECT_EQ(progress.back(), c.runs);
+    }
+}
+
+// A work table made again with other columns under the same name: a query over it that the
+// session had prepared is prepared again instead of failing.
+TEST_F(ConnectionTest, AQueryOverATableMadeAgainWithOtherColumnsRunsAgain)
+{
+    for (const char* columns : {"(a numeric(3,2))", "(a numeric(5,2), b varchar2(3))", "(a date)", "(a numeric(3,2))"}) {
+        SCOPED_TRACE(columns);
+        dataBase->startTransaction();
+        dataBase->run(QStringLiteral("CREATE PRIVATE TEMPORARY TABLE TMP_DRV ") + columns
+                      + QStringLiteral(" ON COMMIT DROP DEFINITION"));
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(dataBase->run("SELECT * FROM TMP_DRV").rows.size(), 0);
+        dataBase->commit();
+    }
+}
+
+// Rows streamed into a table keep tabs, line breaks, backslashes and nulls; a row the table
+// refuses undoes the whole copy and leaves the transaction usable.
+TEST_F(ConnectionTest, CopiedRowsArriveWholeOrNotAtAll)
+{
+    dataBase->startTransaction();
+    insert(-1, "before");
+    dataBase->copyRows("drv_items", {"id", "name", "qty"},
+                       {{"1", "tab\there", "1.5"}, {"2", "line\nbreak\\ and \r", QString()}, {"3", QString(), "0"}});
+    EXPECT_THROW(dataBase->copyRows("drv_items", {"id", "name"}, {{"4", "kept out"}, {"1", "duplicate"}}), DatabaseError);
+    dataBase->commit();
+    EXPECT_EQ(other->scalar("select string_agg(id || ':' || coalesce(name, '-') || ':' || coalesce(qty::text, '-'), '|' "
+                            "order by id) from drv_items"),
+              "-1:before:-|1:tab\there:1.5|2:line\nbreak\\ and \r:-|3:-:0");
+}

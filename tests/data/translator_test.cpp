@@ -229,6 +229,12 @@ INSTANTIATE_TEST_SUITE_P(Statements, TranslationCase, testing::Values(
          "CREATE TABLE T ( XLINHA numeric, A varchar(5), B timestamp(0), C numeric(3,2), D numeric(5) DEFAULT 0 NOT NULL\n)"},
     Case{"CreateTableWithConstraint", "create table t (a number(*,0), b varchar2(10 char), constraint pk primary key (a))",
          "create table t (a numeric(38,0), b varchar(10), constraint pk primary key (a))"},
+    Case{"PrivateTemporaryTableDroppedAtCommit",
+         "CREATE PRIVATE TEMPORARY TABLE T ( XLINHA NUMBER\n,A VARCHAR2(5)\n) ON COMMIT DROP DEFINITION",
+         "CREATE TEMPORARY TABLE T ( XLINHA numeric, A varchar(5)\n) ON COMMIT DROP"},
+    Case{"PrivateTemporaryTableKeptForTheSession",
+         "create private temporary table t (a number(3,2)) on commit preserve definition",
+         "create TEMPORARY table t (a numeric(3,2))"},
     Case{"DropTable", "DROP TABLE T CASCADE CONSTRAINTS PURGE", "DROP TABLE T CASCADE"},
     Case{"InsertWithValues",
          "insert into t (a, b, c) values (:a, lpad(:b , 5), to_number(:c , replace('9V99' , 'V', '')) / "

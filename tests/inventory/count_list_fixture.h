@@ -121,6 +121,8 @@ protected:
     }
 
     PgConnection& admin() const { return *m_admin; }
+    // How to connect to the test's database as the storekeeper.
+    QString conninfo() const { return m_database->conninfo(); }
     QString scalar(const QString& sql) const { return m_admin->scalar(sql); }
     QString countColumn(int number, const QString& column) const
     {

@@ -1,0 +1,411 @@
+// What the collector import costs on a text file of 100,000 records, one record type whose
+// statement adds each record to the count's item of its material (a count of 10,000 items,
+// one per material of the benchmarks, each taking ten records), side by side in one run:
+//   whole_import          the button's whole run on the count detail screen (file, staging,
+//                         applying, commit, items read again)
+//   staging_module        the records staged as the import stages them (texts and plain
+//                         numbers need no conversion by the database: one COPY stream), against
+//   staging_copy_bare     a bare COPY of the same rows into the same temporary table, and
+//   staging_insert_pipelined  the layout's staging insert for every record, pipelined by the
+//                         connection (what the import does for dates and other formats)
+//   apply_module          the layout's statement for every staged row through the module,
+//                         against
+//   apply_libpq_bare      the same translated statement pipelined bare through libpq.
+// rows_per_s is the rate of each; the ratios are read off side by side. The count, the layout
+// and a company of the benchmark's own are written to the database the benchmark runs on and
+// removed at the end; the demo database is refused.
+//
+//   source .local/env && PGSERVICE=balanco_test BALANCO_BENCH_DB=balanco_test build/bench/collector_import_bench
+
+#include "bench/screen_bench_support.h"
+#include "data/connection.h"
+#include "data/errors.h"
+#include "data/oracle/translator.h"
+#include "data/query.h"
+#include "inventory/collector/collector_import.h"
+#include "inventory/count_detail/count_detail.h"
+#include "inventory/count_list/count_list.h"
+#include "ui/dialogs.h"
+#include "ui/progress_steps.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QProgressBar>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <libpq-fe.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+using namespace balanco;
+using inventory::CollectorImport;
+
+namespace {
+
+constexpr int kRecords = 100000;
+// One item of each material of the benchmarks: each item takes ten records.
+constexpr int kItems = bench::kItems;
+constexpr int kCompany = 98;
+constexpr int kLayout = 98001;
+constexpr int kRecord = 98001;
+
+const QString AddingStatement = QStringLiteral(
+    "UPDATE ZELTA_MAT.ITEM_BALANCO\n"
+    "   SET QUANTIDADE_DIGITADA = QUANTIDADE_DIGITADA + :QUANTIDADE, QUANTIDADE = QUANTIDADE + :QUANTIDADE\n"
+    " WHERE SEQUENCIAL_BALANCO = :SEQUENCIAL_BALANCO AND CODIGO_MATERIAL = :CODIGO_MATERIAL");
+
+PGconn* session = nullptr;
+PGconn* admin = nullptr;
+QByteArray countKey;
+TF_Contagem_Balanco* list = nullptr;
+QString filePath;
+QStringList fileLines;
+CollectorImport::RecordLayout record;
+
+// The file of the benchmark: a header, then item records of the count's materials in turn.
+bool writeFile(const QString& folder)
+{
+    const QStringList materials =
+        bench::scalar(session, ("select string_agg(codigo_material::text, ',') from zelta_mat.item_balanco "
+                                "where sequencial_balanco = " + countKey).constData())
+            .split(QLatin1Char(','));
+    QByteArray content = "H15122026\r\n";
+    for (int n = 0; n < kRecords; ++n)
+        content += "I" + QByteArray::number(materials[n % materials.size()].toInt()).rightJustified(6, '0')
+                 + QByteArray::number(1000 + n % 9000).rightJustified(9, '0') + "\r\n";
+    filePath = folder + QStringLiteral("/coleta.txt");
+    QFile file(filePath);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+        return false;
+    fileLines = CollectorImport::linesOf(content);
+    return true;
+}
+
+bool defineLayout()
+{
+    const QByteArray statement = QByteArray(AddingStatement.toUtf8()).replace("'", "''");
+    const QByteArray sql =
+        "insert into zelta_fis.empresa (codigo_empresa, razao_social) values (" + QByteArray::number(kCompany)
+        + ", 'BENCH COLETOR') on conflict do nothing;"
+          "delete from zelta_ven.layout_imp where id_layout_imp = " + QByteArray::number(kLayout) + ";"
+          "insert into zelta_ven.layout_imp values (" + QByteArray::number(kLayout) + ", 'BENCH', 'CO', "
+        + QByteArray::number(kCompany) + ", 'TEXTO');"
+          "insert into zelta_ven.layout_imp_registro values (" + QByteArray::number(kRecord) + ", "
+        + QByteArray::number(kLayout) + ", 'TMP_BENCH', 1, 'TIPO = ''I''', '" + statement + "');"
+          "insert into zelta_ven.layout_imp_campo values (980011, 98001, 'TIPO', 'C', 1, NULL, 1),"
+          " (980012, 98001, 'CODIGO_MATERIAL', 'N', 6, '999999', 2),"
+          " (980013, 98001, 'QUANTIDADE', 'N', 9, '999999V999', 8)";
+    return bench::exec(admin, sql.constData());
+}
+
+void removeLayout()
+{
+    bench::exec(admin, ("delete from zelta_ven.layout_imp where id_layout_imp = " + QByteArray::number(kLayout)
+                        + "; delete from zelta_fis.empresa where codigo_empresa = " + QByteArray::number(kCompany))
+                           .constData());
+}
+
+// The record type as the import reads it from the layout.
+void describeRecord()
+{
+    record.name = QStringLiteral("TMP_BENCH");
+    record.condition = QStringLiteral("TIPO = 'I'");
+    record.statement = AddingStatement;
+    record.recordLength = 16;
+    record.firstPosition = 1;
+    record.fields = {{QStringLiteral("TIPO"), QStringLiteral("C"), 1, {}, 1, QStringLiteral("VARCHAR2(1)")},
+                     {QStringLiteral("CODIGO_MATERIAL"), QStringLiteral("N"), 6, QStringLiteral("999999"), 2,
+                      QStringLiteral("NUMBER(6)")},
+                     {QStringLiteral("QUANTIDADE"), QStringLiteral("N"), 9, QStringLiteral("999999V999"), 8,
+                      QStringLiteral("NUMBER(9,3)")}};
+}
+
+// Answers the import's file dialog with the benchmark's file, and Yes and OK.
+class ImportAnswers : public bench::ShowOnce {
+public:
+    ImportAnswers() : ShowOnce(Dialogs::Answer::Yes) {}
+    std::optional<QString> text(const DialogRequest&) override { return filePath; }
+};
+
+Connection* dataBase() { return Connection::named(QStringLiteral("Data_Base")); }
+
+void resetItems()
+{
+    bench::exec(session, ("update zelta_mat.item_balanco set quantidade_digitada = 0, quantidade = 0 "
+                          "where sequencial_balanco = " + countKey).constData());
+}
+
+bool itemsHoldEveryRecord()
+{
+    const QString total = bench::scalar(session, ("select count(*) from zelta_mat.item_balanco where sequencial_balanco = "
+                                                  + countKey + " and quantidade_digitada > 0").constData());
+    return total.toInt() > 0;
+}
+
+void setAsRate(benchmark::State& state)
+{
+    state.counters["rows_per_s"] = benchmark::Counter(double(kRecords), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void wholeImport(benchmark::State& state)
+{
+    TF_Contagem_Balanco_Detalhe* detail = list->F_Contagem_Balanco_Detalhe;
+    bench::timeEach(state, resetItems, [&] {
+        try {
+            detail->B_ImportarClick();
+        } catch (const Error& e) {
+            std::fprintf(stderr, "%s\n", e.message().toUtf8().constData());
+            return false;
+        }
+        return itemsHoldEveryRecord();
+    });
+    setAsRate(state);
+}
+
+// The staging insert's parameters for every record of the file, as the import binds them.
+QList<QList<Param>> stagingParams()
+{
+    QList<QList<Param>> lists;
+    lists.reserve(fileLines.size());
+    for (qsizetype i = 0; i < fileLines.size(); ++i) {
+        QList<Param> params{Param{QStringLiteral("XLINHA"), DataType::Float, Value(double(i + 1))}};
+        for (const auto& field : record.fields)
+            params.append(Param{field.name, DataType::String, Value(CollectorImport::fieldText(fileLines[i], record, field, 0))});
+        lists.append(params);
+    }
+    return lists;
+}
+
+void createStagingTable()
+{
+    dataBase()->startTransaction();
+    dataBase()->run(CollectorImport::creationStatement(record).join(QLatin1Char('\n')));
+}
+
+void stagingThroughTheModule(benchmark::State& state)
+{
+    QProgressBar bar;
+    ProgressSteps progress(&bar);
+    bench::timeEach(state, createStagingTable, [&] {
+        bool ok = true;
+        try {
+            CollectorImport::stage(record, fileLines, progress);
+        } catch (const Error& e) {
+            std::fprintf(stderr, "%s\n", e.message().toUtf8().constData());
+            ok = false;
+        }
+        dataBase()->rollback();
+        return ok;
+    });
+    setAsRate(state);
+}
+
+void stagingInsertPipelined(benchmark::State& state)
+{
+    const QList<QList<Param>> lists = stagingParams();
+    const QString insert = CollectorImport::stagingInsert(record);
+    bench::timeEach(state, createStagingTable, [&] {
+        bool ok = true;
+        try {
+            dataBase()->runMany(insert, lists);
+        } catch (const Error& e) {
+            std::fprintf(stderr, "%s\n", e.message().toUtf8().constData());
+            ok = false;
+        }
+        dataBase()->rollback();
+        return ok;
+    });
+    setAsRate(state);
+}
+
+void stagingByBareCopy(benchmark::State& state)
+{
+    // The same rows, converted as the staging insert converts them.
+    QByteArray rows;
+    for (qsizetype i = 0; i < fileLines.size(); ++i) {
+        const QString& line = fileLines[i];
+        if (line.startsWith(QLatin1Char('H'))) {
+            rows += QByteArray::number(i + 1) + "\tH\t151220\t0.026\n";
+            continue;
+        }
+        rows += QByteArray::number(i + 1) + "\t" + line.left(1).toLatin1() + "\t" + QByteArray::number(line.mid(1, 6).toInt())
+              + "\t" + QByteArray::number(line.mid(7, 9).toLongLong() / 1000.0, 'f', 3) + "\n";
+    }
+    bench::timeEach(state, createStagingTable, [&] {
+        PGresult* r = PQexec(session, "COPY tmp_bench FROM STDIN");
+        const bool started = PQresultStatus(r) == PGRES_COPY_IN;
+        PQclear(r);
+        bool ok = started && PQputCopyData(session, rows.constData(), int(rows.size())) == 1
+                  && PQputCopyEnd(session, nullptr) == 1;
+        r = PQgetResult(session);
+        ok = ok && PQresultStatus(r) == PGRES_COMMAND_OK;
+        if (!ok)
+            std::fprintf(stderr, "%s", PQerrorMessage(session));
+        PQclear(r);
+        while ((r = PQgetResult(session)))
+            PQclear(r);
+        dataBase()->rollback();
+        return ok;
+    });
+    setAsRate(state);
+}
+
+// The staged rows' parameters of the layout's statement, as the import binds them.
+QList<QList<Param>> applyParams()
+{
+    QList<QList<Param>> lists;
+    lists.reserve(fileLines.size());
+    for (const QString& line : std::as_const(fileLines)) {
+        if (!line.startsWith(QLatin1Char('I')))
+            continue;
+        const double quantity = line.mid(7, 9).toLongLong() / 1000.0;
+        lists.append({Param{QStringLiteral("QUANTIDADE"), DataType::Float, Value(quantity)},
+                      Param{QStringLiteral("SEQUENCIAL_BALANCO"), DataType::Float, Value(countKey.toDouble())},
+                      Param{QStringLiteral("CODIGO_MATERIAL"), DataType::Float, Value(double(line.mid(1, 6).toInt()))}});
+    }
+    return lists;
+}
+
+void applyThroughTheModule(benchmark::State& state)
+{
+    const QList<QList<Param>> lists = applyParams();
+    bench::timeEach(state, [] { dataBase()->startTransaction(); }, [&] {
+        bool ok = true;
+        try {
+            dataBase()->runMany(AddingStatement, lists);
+        } catch (const Error& e) {
+            std::fprintf(stderr, "%s\n", e.message().toUtf8().constData());
+            ok = false;
+        }
+        dataBase()->rollback();
+        return ok;
+    });
+    setAsRate(state);
+}
+
+void applyBareThroughLibpq(benchmark::State& state)
+{
+    const oracle::Translation translation = oracle::translate(AddingStatement);
+    const QByteArray sql = translation.steps.front().sql.toUtf8();
+    const QStringList names = translation.steps.front().parameterNames;
+    // Every parameter as numeric text, in the order of the translation's placeholders.
+    std::vector<std::vector<QByteArray>> rows;
+    for (const QList<Param>& params : applyParams()) {
+        std::vector<QByteArray> values;
+        for (const QString& name : names)
+            for (const Param& p : params)
+                if (p.name == name)
+                    values.push_back(QByteArray::number(p.value.toDouble(), 'g', 17));
+        rows.push_back(values);
+    }
+    std::vector<Oid> types(names.size(), 1700);  // numeric
+    bench::timeEach(state, [] { bench::exec(session, "begin"); }, [&] {
+        PGresult* prepared = PQprepare(session, "bench_apply", sql.constData(), int(types.size()), types.data());
+        bool ok = PQresultStatus(prepared) == PGRES_COMMAND_OK;
+        PQclear(prepared);
+        PQenterPipelineMode(session);
+        for (size_t begin = 0; ok && begin < rows.size(); begin += 500) {
+            const size_t end = std::min(rows.size(), begin + 500);
+            for (size_t i = begin; i < end; ++i) {
+                std::vector<const char*> values;
+                for (const QByteArray& v : rows[i])
+                    values.push_back(v.constData());
+                PQsendQueryPrepared(session, "bench_apply", int(values.size()), values.data(), nullptr, nullptr, 0);
+            }
+            PQpipelineSync(session);
+            for (size_t i = begin; i < end; ++i) {
+                PGresult* r = PQgetResult(session);
+                ok = ok && PQresultStatus(r) == PGRES_COMMAND_OK;
+                PQclear(r);
+                PQclear(PQgetResult(session));
+            }
+            PGresult* sync = PQgetResult(session);
+            ok = ok && PQresultStatus(sync) == PGRES_PIPELINE_SYNC;
+            PQclear(sync);
+        }
+        PQexitPipelineMode(session);
+        bench::exec(session, "deallocate bench_apply");
+        bench::exec(session, "rollback");
+        return ok;
+    });
+    setAsRate(state);
+}
+
+void selectCount()
+{
+    Query* counts = list->Q_Balanco;
+    for (counts->first(); !counts->eof(); counts->next()) {
+        if (counts->fieldByName(QStringLiteral("SEQUENCIAL_BALANCO"))->asString() == QString::fromLatin1(countKey))
+            return;
+    }
+    throw Error(QStringLiteral("The count of the benchmark is not in the list"));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+
+    session = bench::connectScratchDatabase();
+    if (!session)
+        return EXIT_FAILURE;
+    admin = PQconnectdb(("service=balanco_admin dbname=" + qgetenv("BALANCO_BENCH_DB")).constData());
+    if (PQstatus(admin) != CONNECTION_OK) {
+        std::fprintf(stderr, "cannot connect as the administrator: %s", PQerrorMessage(admin));
+        return EXIT_FAILURE;
+    }
+    if (!bench::ensureCountOf10000Items(session, qgetenv("BALANCO_BENCH_DB")))
+        return EXIT_FAILURE;
+    countKey = bench::createStartedCount(session, kItems, "quantidade_digitada, codigo_unidade_medida, quantidade, origem",
+                                         "0, m.codigo_unidade_medida, 0, 'M'");
+    QTemporaryDir folder;
+    if (countKey.isEmpty() || !defineLayout() || !folder.isValid())
+        return EXIT_FAILURE;
+    describeRecord();
+    int status = EXIT_SUCCESS;
+    if (!writeFile(folder.path()))
+        status = EXIT_FAILURE;
+
+    Connection* connection = dataBase();
+    connection->attach(session);
+    ImportAnswers answers;
+    DialogResponder::install(&answers);
+    try {
+        connection->run(QStringLiteral("begin zelta.pkg_zelta.set_empresa(%1); end;").arg(kCompany));
+        list = new TF_Contagem_Balanco;
+        F_Contagem_Balanco = list;
+        list->Q_Balanco->open();
+        selectCount();
+        list->F_Contagem_Balanco_Detalhe->AlteraRegistro(list->Q_Balanco);
+
+        const auto add = [](const char* name, void (*run)(benchmark::State&)) {
+            benchmark::RegisterBenchmark(name, run)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+        };
+        add("import100k/whole_import", wholeImport);
+        add("import100k/staging_module", stagingThroughTheModule);
+        add("import100k/staging_copy_bare", stagingByBareCopy);
+        add("import100k/staging_insert_pipelined", stagingInsertPipelined);
+        add("import100k/apply_module", applyThroughTheModule);
+        add("import100k/apply_libpq_bare", applyBareThroughLibpq);
+        if (status == EXIT_SUCCESS)
+            benchmark::RunSpecifiedBenchmarks();
+    } catch (const Error& e) {
+        std::fprintf(stderr, "%s\n", e.message().toUtf8().constData());
+        status = EXIT_FAILURE;
+    }
+    delete list;
+    F_Contagem_Balanco = nullptr;
+    DialogResponder::install(nullptr);
+    connection->close();
+    bench::removeCount(session, countKey);
+    removeLayout();
+    PQfinish(admin);
+    PQfinish(session);
+    benchmark::Shutdown();
+    return status;
+}
