@@ -100,16 +100,20 @@ CREATE TABLE IF NOT EXISTS zelta.usuario_empresa (
 -- Companies the session's user may work on; null for every company. session_user, not
 -- current_user: SET ROLE zelta_user must not change whose companies they are. Security
 -- definer, so that the table stays out of the users' reach for writing.
+-- Row security calls it for every statement on a count, its items and readings: PL/pgSQL
+-- keeps its plan for the session, where an SQL function with settings is planned each call.
 CREATE OR REPLACE FUNCTION zelta.empresas_permitidas()
 RETURNS numeric[]
-LANGUAGE sql
+LANGUAGE plpgsql
 STABLE
 SECURITY DEFINER
 SET search_path = pg_catalog, pg_temp
 AS $$
-  SELECT array_agg(u.codigo_empresa ORDER BY u.codigo_empresa)
-    FROM zelta.usuario_empresa u
-   WHERE u.codigo_usuario = session_user
+BEGIN
+  RETURN (SELECT array_agg(u.codigo_empresa ORDER BY u.codigo_empresa)
+            FROM zelta.usuario_empresa u
+           WHERE u.codigo_usuario = session_user);
+END
 $$;
 
 CREATE OR REPLACE FUNCTION zelta.empresa_permitida(p_codigo_empresa numeric)
@@ -149,19 +153,22 @@ $$;
 
 -- Permission flags of the session's user: 1 when the user may not insert, change or delete.
 -- session_user, not current_user: SET ROLE zelta_user must not change whose flags they are.
+-- Checked for every statement that writes counts (PL/pgSQL: planned once per session).
 CREATE OR REPLACE FUNCTION zelta.permissao_usuario(p_codigo_usuario text, p_operacao text)
 RETURNS numeric
-LANGUAGE sql
+LANGUAGE plpgsql
 STABLE
 SET search_path = pg_catalog, pg_temp
 AS $$
-  SELECT coalesce((SELECT CASE p_operacao
+BEGIN
+  RETURN coalesce((SELECT CASE p_operacao
                             WHEN 'INSERT' THEN u.no_insert
                             WHEN 'UPDATE' THEN u.no_update
                             WHEN 'DELETE' THEN u.no_delete
                           END
                      FROM zelta.usuario u
-                    WHERE u.codigo_usuario = p_codigo_usuario), 0)
+                    WHERE u.codigo_usuario = p_codigo_usuario), 0);
+END
 $$;
 
 COMMENT ON FUNCTION zelta.permissao_usuario(text, text) IS

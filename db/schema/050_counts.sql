@@ -186,13 +186,16 @@ SELECT zelta.adiciona_restricao('zelta_mat.balanco_contagem_material', 'ck_balan
 -- movements were posted from them. Only the count package changes them (it runs with the
 -- rights of the tables' owner, the administrator); everybody else gets an error of ours.
 -- A change that waited for a finish to commit sees the finished count and is refused.
+-- Asked by every row written (PL/pgSQL: planned once per session).
 CREATE OR REPLACE FUNCTION zelta_mat.alteracao_do_administrador()
 RETURNS boolean
-LANGUAGE sql
+LANGUAGE plpgsql
 STABLE
 SET search_path = pg_catalog, pg_temp
 AS $$
-  SELECT pg_get_userbyid(c.relowner) = current_user FROM pg_class c WHERE c.oid = 'zelta_mat.balanco'::regclass
+BEGIN
+  RETURN (SELECT pg_get_userbyid(c.relowner) = current_user FROM pg_class c WHERE c.oid = 'zelta_mat.balanco'::regclass);
+END
 $$;
 
 CREATE OR REPLACE FUNCTION zelta_mat.balanco_antes_gravacao()
