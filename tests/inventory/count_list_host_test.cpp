@@ -27,6 +27,7 @@ using balanco::test::PgConnection;
 using balanco::test::TestDatabase;
 using balanco::test::visibleTopLevel;
 using balanco::test::visibleWindow;
+using balanco::test::whenShown;
 
 namespace {
 
@@ -36,29 +37,6 @@ void shot(QWidget* window, const QString& name)
     EXPECT_TRUE(window->grab().save(QStringLiteral("/tmp/shots/host_filter_%1.png").arg(name)));
 }
 
-// Acts on a window once `find` sees it shown, from a timer, so that it also acts inside the
-// modal loop that showed the window. Gives up after half a minute, closing what it waited for.
-void whenShown(std::function<QWidget*()> find, std::function<void(QWidget*)> act)
-{
-    auto* timer = new QTimer;
-    auto* waited = new QElapsedTimer;
-    waited->start();
-    QObject::connect(timer, &QTimer::timeout, [timer, waited, find = std::move(find), act = std::move(act)] {
-        QWidget* window = find();
-        if (!window && waited->elapsed() < 30000)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        delete waited;
-        if (!window) {
-            ADD_FAILURE() << "the window waited for was never shown";
-            return;
-        }
-        QApplication::setActiveWindow(window);
-        QTimer::singleShot(50, window, [window, act] { act(window); });
-    });
-    timer->start(20);
-}
 
 template <typename T>
 T* child(QWidget* window, const char* name)

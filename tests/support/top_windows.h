@@ -4,8 +4,12 @@
 // library see them: top-level widgets only, never through the module's own pointers.
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
+#include <functional>
+#include <gtest/gtest.h>
 
 namespace balanco::test {
 
@@ -28,6 +32,30 @@ Window* visibleTopLevel()
             return window;
     }
     return nullptr;
+}
+
+// Acts on a window once `find` sees it shown, from a timer, so that it also acts inside the
+// modal loop that showed the window. Gives up after half a minute.
+inline void whenShown(std::function<QWidget*()> find, std::function<void(QWidget*)> act)
+{
+    auto* timer = new QTimer;
+    auto* waited = new QElapsedTimer;
+    waited->start();
+    QObject::connect(timer, &QTimer::timeout, [timer, waited, find = std::move(find), act = std::move(act)] {
+        QWidget* window = find();
+        if (!window && waited->elapsed() < 30000)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        delete waited;
+        if (!window) {
+            ADD_FAILURE() << "the window waited for was never shown";
+            return;
+        }
+        QApplication::setActiveWindow(window);
+        QTimer::singleShot(50, window, [window, act] { act(window); });
+    });
+    timer->start(20);
 }
 
 } // namespace balanco::test
