@@ -79,8 +79,10 @@ QByteArray renderingStatement;
 
 bool ensureRowsAndLayout(const QByteArray& database)
 {
-    PGconn* admin = PQconnectdb(("service=balanco_admin dbname=" + database).constData());
-    const bool ok = PQstatus(admin) == CONNECTION_OK && bench::exec(admin, "begin") && bench::exec(admin, setUpSql)
+    PGconn* admin = bench::connectAsAdministrator(database);
+    if (!admin)
+        return false;
+    const bool ok = bench::exec(admin, "begin") && bench::exec(admin, setUpSql)
                     && bench::exec(admin, "commit");
     if (!ok)
         std::fprintf(stderr, "cannot add the rows to export: %s", PQerrorMessage(admin));
@@ -88,15 +90,6 @@ bool ensureRowsAndLayout(const QByteArray& database)
     return ok;
 }
 
-void selectCount()
-{
-    Query* counts = list->Q_Balanco;
-    for (counts->first(); !counts->eof(); counts->next()) {
-        if (counts->fieldByName(QStringLiteral("SEQUENCIAL_BALANCO"))->asString() == QString::fromLatin1(countKey))
-            return;
-    }
-    throw Error(QStringLiteral("The count of the benchmark is not in the list"));
-}
 
 qint64 exportedSize()
 {
@@ -209,8 +202,7 @@ int main(int argc, char** argv)
     try {
         list = new TF_Contagem_Balanco;
         F_Contagem_Balanco = list;
-        list->Q_Balanco->open();
-        selectCount();
+        bench::selectCount(*list->Q_Balanco, countKey.toLongLong());
         TF_Contagem_Balanco_Detalhe* detail = list->F_Contagem_Balanco_Detalhe;
         detail->MainTable = list->Q_Balanco;
         detail->Edit1->setText(folder);

@@ -36,6 +36,7 @@
 #include <libpq-fe.h>
 
 #include <cstdio>
+#include <functional>
 #include <cstdlib>
 
 using namespace balanco;
@@ -183,21 +184,27 @@ void createStagingTable()
     dataBase()->run(CollectorImport::creationStatement(record).join(QLatin1Char('\n')));
 }
 
+// Runs one timed step inside the transaction the preparation opened, then rolls it back so
+// that every repetition starts alike; false, with the message on standard error, on failure.
+bool runThenRollBack(const std::function<void()>& step)
+{
+    bool ok = true;
+    try {
+        step();
+    } catch (const Error& e) {
+        std::fprintf(stderr, "%s\n", e.message().toUtf8().constData());
+        ok = false;
+    }
+    dataBase()->rollback();
+    return ok;
+}
+
 void stagingThroughTheModule(benchmark::State& state)
 {
     QProgressBar bar;
     ProgressSteps progress(&bar);
-    bench::timeEach(state, createStagingTable, [&] {
-        bool ok = true;
-        try {
-            CollectorImport::stage(record, fileLines, progress);
-        } catch (const Error& e) {
-            std::fprintf(stderr, "%s\n", e.message().toUtf8().constData());
-            ok = false;
-        }
-        dataBase()->rollback();
-        return ok;
-    });
+    bench::timeEach(state, createStagingTable,
+                    [&] { return runThenRollBack([&] { CollectorImport::stage(record, fileLines, progress); }); });
     setAsRate(state);
 }
 
@@ -205,17 +212,8 @@ void stagingInsertPipelined(benchmark::State& state)
 {
     const QList<QList<Param>> lists = stagingParams();
     const QString insert = CollectorImport::stagingInsert(record);
-    bench::timeEach(state, createStagingTable, [&] {
-        bool ok = true;
-        try {
-            dataBase()->runMany(insert, lists);
-        } catch (const Error& e) {
-            std::fprintf(stderr, "%s\n", e.message().toUtf8().constData());
-            ok = false;
-        }
-        dataBase()->rollback();
-        return ok;
-    });
+    bench::timeEach(state, createStagingTable,
+                    [&] { return runThenRollBack([&] { dataBase()->runMany(insert, lists); }); });
     setAsRate(state);
 }
 
@@ -270,17 +268,8 @@ QList<QList<Param>> applyParams()
 void applyThroughTheModule(benchmark::State& state)
 {
     const QList<QList<Param>> lists = applyParams();
-    bench::timeEach(state, [] { dataBase()->startTransaction(); }, [&] {
-        bool ok = true;
-        try {
-            dataBase()->runMany(AddingStatement, lists);
-        } catch (const Error& e) {
-            std::fprintf(stderr, "%s\n", e.message().toUtf8().constData());
-            ok = false;
-        }
-        dataBase()->rollback();
-        return ok;
-    });
+    bench::timeEach(state, [] { dataBase()->startTransaction(); },
+                    [&] { return runThenRollBack([&] { dataBase()->runMany(AddingStatement, lists); }); });
     setAsRate(state);
 }
 
@@ -332,15 +321,6 @@ void applyBareThroughLibpq(benchmark::State& state)
     setAsRate(state);
 }
 
-void selectCount()
-{
-    Query* counts = list->Q_Balanco;
-    for (counts->first(); !counts->eof(); counts->next()) {
-        if (counts->fieldByName(QStringLiteral("SEQUENCIAL_BALANCO"))->asString() == QString::fromLatin1(countKey))
-            return;
-    }
-    throw Error(QStringLiteral("The count of the benchmark is not in the list"));
-}
 
 } // namespace
 
@@ -354,11 +334,9 @@ int main(int argc, char** argv)
     session = bench::connectScratchDatabase();
     if (!session)
         return EXIT_FAILURE;
-    admin = PQconnectdb(("service=balanco_admin dbname=" + qgetenv("BALANCO_BENCH_DB")).constData());
-    if (PQstatus(admin) != CONNECTION_OK) {
-        std::fprintf(stderr, "cannot connect as the administrator: %s", PQerrorMessage(admin));
+    admin = bench::connectAsAdministrator(qgetenv("BALANCO_BENCH_DB"));
+    if (!admin)
         return EXIT_FAILURE;
-    }
     if (!bench::ensureCountOf10000Items(session, qgetenv("BALANCO_BENCH_DB")))
         return EXIT_FAILURE;
     countKey = bench::createStartedCount(session, kItems, "quantidade_digitada, codigo_unidade_medida, quantidade, origem",
@@ -379,8 +357,7 @@ int main(int argc, char** argv)
         connection->run(QStringLiteral("begin zelta.pkg_zelta.set_empresa(%1); end;").arg(kCompany));
         list = new TF_Contagem_Balanco;
         F_Contagem_Balanco = list;
-        list->Q_Balanco->open();
-        selectCount();
+        bench::selectCount(*list->Q_Balanco, countKey.toLongLong());
         list->F_Contagem_Balanco_Detalhe->AlteraRegistro(list->Q_Balanco);
 
         const auto add = [](const char* name, void (*run)(benchmark::State&)) {

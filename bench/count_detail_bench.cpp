@@ -61,15 +61,6 @@ bool createCount()
     return !countKey.isEmpty();
 }
 
-void selectCount()
-{
-    Query* counts = list->Q_Balanco;
-    for (counts->first(); !counts->eof(); counts->next()) {
-        if (counts->fieldByName(QStringLiteral("SEQUENCIAL_BALANCO"))->asString() == QString::fromLatin1(countKey))
-            return;
-    }
-    throw Error(QStringLiteral("The count of the benchmark is not in the list"));
-}
 
 void itemStatementThroughLibpq(benchmark::State& state)
 {
@@ -129,8 +120,7 @@ int main(int argc, char** argv)
     try {
         list = new TF_Contagem_Balanco;
         F_Contagem_Balanco = list;
-        list->Q_Balanco->open();
-        selectCount();
+        bench::selectCount(*list->Q_Balanco, countKey.toLongLong());
 
         benchmark::RegisterBenchmark("items10k/statement_libpq", itemStatementThroughLibpq)
             ->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -233,11 +233,7 @@ void openScreens()
 {
     list = new TF_Contagem_Balanco;
     F_Contagem_Balanco = list;
-    list->Q_Balanco->open();
-    for (list->Q_Balanco->first(); !list->Q_Balanco->eof(); list->Q_Balanco->next()) {
-        if (list->Q_Balanco->fieldByName(QStringLiteral("SEQUENCIAL_BALANCO"))->asInteger() == kCountKey)
-            break;
-    }
+    bench::selectCount(*list->Q_Balanco, kCountKey);
     detail = list->F_Contagem_Balanco_Detalhe;
     detail->MainTable = list->Q_Balanco;
     detail->show();  // reads the 10,000 items
@@ -277,11 +273,9 @@ int main(int argc, char** argv)
     if (finishedInTheDatabase())
         exec(session, "select zelta_mat.pkg_balanco__desfazer_inventario_material(900001)");
     cleanUp();
-    admin = PQconnectdb(("service=balanco_admin dbname=" + database).constData());
-    if (PQstatus(admin) != CONNECTION_OK || !keepAutovacuumOff(true) || !keepItemsAside()) {
-        std::fprintf(stderr, "cannot reach the database as its administrator: %s", PQerrorMessage(admin));
+    admin = bench::connectAsAdministrator(database);
+    if (!admin || !keepAutovacuumOff(true) || !keepItemsAside())
         return EXIT_FAILURE;
-    }
 
     Connection* dataBase = Connection::named(QStringLiteral("Data_Base"));
     dataBase->attach(session);

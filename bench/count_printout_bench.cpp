@@ -58,21 +58,14 @@ bool createCount()
 // The count's row in the list, and its items in the detail screen's query, as "&Imprime" has them.
 void openCount()
 {
-    Query* counts = list->Q_Balanco;
-    counts->open();
-    for (counts->first(); !counts->eof(); counts->next()) {
-        if (counts->fieldByName(QStringLiteral("SEQUENCIAL_BALANCO"))->asString() == QString::fromLatin1(countKey))
-            break;
-    }
-    if (counts->eof())
-        throw Error(QStringLiteral("The count of the benchmark is not in the list"));
+    bench::selectCount(*list->Q_Balanco, countKey.toLongLong());
     Query* items = list->F_Contagem_Balanco_Detalhe->Q_Item_Balanco;
     items->close();
     items->setParamAsFloat(QStringLiteral("SEQUENCIAL_BALANCO"), QString::fromLatin1(countKey).toDouble());
     items->open();
     if (items->recordCount() != kItems)
         throw Error(QStringLiteral("The count of the benchmark does not have every item"));
-    printout = std::make_unique<TF_Imprime_Contagem_Balanco>(counts, items);
+    printout = std::make_unique<TF_Imprime_Contagem_Balanco>(list->Q_Balanco, items);
     printout->QRLabel1->text = TF_Imprime_Contagem_Balanco::titleOf(QStringLiteral("1"));
 }
 

@@ -160,14 +160,7 @@ void openStation()
 {
     list = new TF_Contagem_Balanco;
     F_Contagem_Balanco = list;
-    Query* counts = list->Q_Balanco;
-    counts->open();
-    for (counts->first(); !counts->eof(); counts->next()) {
-        if (counts->fieldByName(QStringLiteral("SEQUENCIAL_BALANCO"))->asInteger() == kCountKey)
-            break;
-    }
-    if (counts->eof())
-        throw Error(QStringLiteral("The count of the benchmark is not in the list"));
+    bench::selectCount(*list->Q_Balanco, kCountKey);
     station = new TF_Balanco_Materiais_Contagem(list->DS_Balanco);
     station->show();
     QApplication::setActiveWindow(station);
@@ -196,11 +189,9 @@ int main(int argc, char** argv)
     const QByteArray database = qgetenv("BALANCO_BENCH_DB");
     if (!bench::ensureCountOf10000Items(session, database))
         return EXIT_FAILURE;
-    admin = PQconnectdb(("service=balanco_admin dbname=" + database).constData());
-    if (PQstatus(admin) != CONNECTION_OK) {
-        std::fprintf(stderr, "cannot connect as the cluster's superuser: %s", PQerrorMessage(admin));
+    admin = bench::connectAsAdministrator(database);
+    if (!admin)
         return EXIT_FAILURE;
-    }
     cleanUp();
 
     SystemOverride workstation;

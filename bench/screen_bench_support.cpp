@@ -1,6 +1,9 @@
 #include "bench/screen_bench_support.h"
 
+#include "data/errors.h"
+#include "data/field.h"
 #include "data/oracle/translator.h"
+#include "data/query.h"
 #include "data/statement_log.h"
 
 #include <QApplication>
@@ -67,6 +70,16 @@ PGconn* connectScratchDatabase()
         return nullptr;
     }
     return session;
+}
+
+PGconn* connectAsAdministrator(const QByteArray& database)
+{
+    PGconn* admin = PQconnectdb(("service=balanco_admin dbname=" + database).constData());
+    if (PQstatus(admin) == CONNECTION_OK)
+        return admin;
+    std::fprintf(stderr, "cannot connect to %s as the administrator: %s", database.constData(), PQerrorMessage(admin));
+    PQfinish(admin);
+    return nullptr;
 }
 
 bool exec(PGconn* on, const char* sql)
@@ -142,13 +155,24 @@ bool ensureCountOf10000Items(PGconn* session, const QByteArray& database)
     if (!scalar(session, "select 1 from zelta_mat.balanco where sequencial_balanco = 900001").isEmpty())
         return true;
     std::fprintf(stderr, "adding the 10,000-item count to %s\n", database.constData());
-    PGconn* admin = PQconnectdb(("service=balanco_admin dbname=" + database).constData());
-    const bool ok = PQstatus(admin) == CONNECTION_OK && exec(admin, "begin") && exec(admin, setUpSql)
-                    && exec(admin, "commit");
+    PGconn* admin = connectAsAdministrator(database);
+    if (!admin)
+        return false;
+    const bool ok = exec(admin, "begin") && exec(admin, setUpSql) && exec(admin, "commit");
     if (!ok)
         std::fprintf(stderr, "cannot add the count: %s", PQerrorMessage(admin));
     PQfinish(admin);
     return ok;
+}
+
+void selectCount(Query& counts, qint64 countKey)
+{
+    counts.open();
+    for (counts.first(); !counts.eof(); counts.next()) {
+        if (counts.fieldByName(QStringLiteral("SEQUENCIAL_BALANCO"))->asInteger() == countKey)
+            return;
+    }
+    throw Error(QStringLiteral("The count of the benchmark is not in the list"));
 }
 
 Replay Replay::of(const std::function<void()>& operation)

@@ -19,12 +19,21 @@ namespace balanco {
 struct StatementLogEntry;
 }
 
+namespace balanco {
+class Query;
+}
+
 namespace balanco::bench {
 
 // Connects to the database named in BALANCO_BENCH_DB (other settings from libpq's
 // environment). The benchmarks write counts of their own, so an unnamed database and the demo
 // database are refused. Returns nullptr, with the reason on standard error, on failure.
 PGconn* connectScratchDatabase();
+
+// Connects to that database as the cluster's administrator, who owns the tables (set-up and
+// maintenance the users may not do). Returns nullptr, with the reason on standard error, on
+// failure.
+PGconn* connectAsAdministrator(const QByteArray& database);
 
 // Runs a statement; false, with the server's message on standard error, when it fails.
 bool exec(PGconn* on, const char* sql);
@@ -39,6 +48,9 @@ QString scalar(PGconn* on, const char* sql);
 QByteArray createStartedCount(PGconn* on, int itemCount, const char* itemColumns, const char* itemValues);
 // Removes a count made by createStartedCount, its items first.
 void removeCount(PGconn* on, const QByteArray& countKey);
+// Makes the count of that key the current row of the count list's query (opened when it is
+// not); throws Error when the list does not hold it.
+void selectCount(Query& counts, qint64 countKey);
 
 // Screens "shown modally" are shown, painted once and hidden again; messages get OK and
 // questions the given answer.

@@ -156,6 +156,30 @@ struct Connection::Private {
         }
     }
 
+    // Translates a statement (once per text), runs `work` with it on the open session and logs
+    // the outcome with the row count `work` gives; a session lost on the way is forgotten.
+    template <typename Work>
+    void runTranslated(Connection& connection, const QString& oracleSql, const QList<Param>& params, Work&& work)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        std::shared_ptr<const CachedStatement> statement;
+        try {
+            statement = cachedStatement(oracleSql);
+            refuseIfTransactionLost(statement->shown);
+            connection.open();
+            const qint64 rows = work(*statement);
+            if (StatementLog::instance().isActive())
+                log(statement->shown, stepTexts(*statement), params, rows, timer);
+        } catch (const Error& e) {
+            if (StatementLog::instance().isActive())
+                log(statement ? statement->shown : oracle::redacted(oracleSql),
+                    statement ? stepTexts(*statement) : QStringList(), params, 0, timer, e.message());
+            forgetIfLost();
+            throw;
+        }
+    }
+
     // A connection of our own that is gone is dropped, so that the next statement opens
     // a new one; a foreign handle stays: it is its owner's to restore. A transaction that
     // was open stays open, lost, until it is rolled back.
@@ -336,46 +360,21 @@ ResultSet Connection::run(const QString& oracleSql, const QList<Param>& params)
 {
     if (d->isDesktop())
         return d->runOnDesktop(*this, oracleSql, params);
-    QElapsedTimer timer;
-    timer.start();
-    std::shared_ptr<const CachedStatement> statement;
-    try {
-        statement = cachedStatement(oracleSql);
-        d->refuseIfTransactionLost(statement->shown);
-        open();
-        ResultSet rs = d->session->execute(statement->translation, params, d->inTransaction, statement->shown);
-        if (StatementLog::instance().isActive())
-            d->log(statement->shown, stepTexts(*statement), params, rowCount(rs), timer);
-        return rs;
-    } catch (const Error& e) {
-        if (StatementLog::instance().isActive())
-            d->log(statement ? statement->shown : oracle::redacted(oracleSql),
-                   statement ? stepTexts(*statement) : QStringList(), params, 0, timer, e.message());
-        d->forgetIfLost();
-        throw;
-    }
+    ResultSet rs;
+    d->runTranslated(*this, oracleSql, params, [&](const CachedStatement& statement) {
+        rs = d->session->execute(statement.translation, params, d->inTransaction, statement.shown);
+        return rowCount(rs);
+    });
+    return rs;
 }
 
 void Connection::runMany(const QString& oracleSql, const QList<QList<Param>>& paramLists,
                          const BatchProgress& progress)
 {
-    QElapsedTimer timer;
-    timer.start();
-    std::shared_ptr<const CachedStatement> statement;
-    try {
-        statement = cachedStatement(oracleSql);
-        d->refuseIfTransactionLost(statement->shown);
-        open();
-        d->session->executeMany(statement->translation, paramLists, d->inTransaction, statement->shown, progress);
-        if (StatementLog::instance().isActive())
-            d->log(statement->shown, stepTexts(*statement), {}, paramLists.size(), timer);
-    } catch (const Error& e) {
-        if (StatementLog::instance().isActive())
-            d->log(statement ? statement->shown : oracle::redacted(oracleSql),
-                   statement ? stepTexts(*statement) : QStringList(), {}, 0, timer, e.message());
-        d->forgetIfLost();
-        throw;
-    }
+    d->runTranslated(*this, oracleSql, {}, [&](const CachedStatement& statement) {
+        d->session->executeMany(statement.translation, paramLists, d->inTransaction, statement.shown, progress);
+        return qint64(paramLists.size());
+    });
 }
 
 void Connection::copyRows(const QString& table, const QStringList& columns, const QList<QStringList>& rows)

@@ -6,13 +6,13 @@
 #include "data/errors.h"
 #include "data/query.h"
 #include "data/statement_log.h"
+#include "tests/support/dbf_reader.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -148,16 +148,7 @@ TEST_F(DesktopTableTest, AnIndependentReaderReadsTheFile)
     createAndFill(sampleItems);
     tmp->close();
 
-    const QString script = QStringLiteral(
-        "import dbfread, json, sys\n"
-        "t = dbfread.DBF(sys.argv[1], encoding='cp1252')\n"
-        "print(json.dumps({'fields': [[f.name, f.type, f.length, f.decimal_count] for f in t.fields],\n"
-        "                  'rows': [[None if v is None else str(v) for v in r.values()] for r in t]}))\n");
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, file("ITENS.DBF")});
-    ASSERT_TRUE(python.waitForFinished(30000));
-    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
-    const QJsonObject read = QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+    const QJsonObject read = balanco::test::readWithDbfread(file("ITENS.DBF"));
 
     const QJsonArray expectedFields = QJsonDocument::fromJson(R"([["CODIGO","C",14,0],["NOME","C",20,0],
         ["QTDE","N",10,3],["ESTOQUE","N",5,0],["VALIDADE","D",8,0]])").array();

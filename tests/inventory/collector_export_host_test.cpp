@@ -5,6 +5,7 @@
 // converter program. Each export writes the file of samples/export (the date of the heading
 // record aside). Pictures under /tmp/shots (host_export_*.png).
 
+#include "tests/support/host_library.h"
 #include "tests/support/test_database.h"
 #include "tests/support/top_windows.h"
 
@@ -25,8 +26,10 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+using balanco::test::HostLibrary;
 using balanco::test::PgConnection;
 using balanco::test::TestDatabase;
+using balanco::test::child;
 using balanco::test::visibleTopLevel;
 using balanco::test::visibleWindow;
 using balanco::test::whenShown;
@@ -42,13 +45,6 @@ void shot(QWidget* window, const QString& name)
 
 QWidget* messageBox() { return visibleTopLevel<QMessageBox>(); }
 
-template <typename T>
-T* child(QWidget* window, const char* name)
-{
-    T* found = window->findChild<T*>(QLatin1String(name));
-    EXPECT_NE(found, nullptr) << name;
-    return found;
-}
 
 void answer(QWidget* box, QMessageBox::StandardButton button)
 {
@@ -96,14 +92,11 @@ TEST(CollectorExportThroughTheHostsModule, DemoLayoutsWriteTheSampleFiles)
     ASSERT_TRUE(folder.isValid());
     qputenv("BALANCO_CONVERTER_FOLDER", QFileInfo(QStringLiteral(BALANCO_CONVFXP)).path().toLocal8Bit());
 
-    void* library = dlopen(BALANCO_MODULE_LIBRARY, RTLD_NOW | RTLD_GLOBAL);
-    ASSERT_NE(library, nullptr) << dlerror();
-    auto dbSync = reinterpret_cast<void (*)(void*, void*, void*)>(dlsym(library, "DBSync"));
-    auto open = reinterpret_cast<void (*)(void*, unsigned char)>(dlsym(library, "ex_contagem_balanco"));
-    auto libExit = reinterpret_cast<void (*)()>(dlsym(library, "LibExit"));
+    const HostLibrary module = HostLibrary::load(BALANCO_MODULE_LIBRARY);
+    ASSERT_NE(module.handle, nullptr) << dlerror();
     host.exec(QStringLiteral("insert into zelta.zelta_session (name, c_value, n_value) values ('*BDE*LANGUAGE', '1', 1)"));
-    dbSync(nullptr, host.get(), nullptr);
-    open(nullptr, 0);  // modeless, as a host menu opens it
+    module.dbSync(nullptr, host.get(), nullptr);
+    module.openCountList(nullptr, 0);  // modeless, as a host menu opens it
     QWidget* list = visibleWindow(QStringLiteral("F_Contagem_Balanco"));
     ASSERT_NE(list, nullptr);
     QApplication::setActiveWindow(list);
@@ -159,8 +152,8 @@ TEST(CollectorExportThroughTheHostsModule, DemoLayoutsWriteTheSampleFiles)
         EXPECT_EQ(bytes, expected);
     }
 
-    libExit();
-    dlclose(library);
+    module.libExit();
+    dlclose(module.handle);
     qunsetenv("BALANCO_CONVERTER_FOLDER");
 }
 

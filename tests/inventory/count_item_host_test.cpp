@@ -5,6 +5,7 @@
 // window that is shown, the control that has the focus. Each step leaves a picture under
 // /tmp/shots (host_*.png).
 
+#include "tests/support/host_library.h"
 #include "tests/support/test_database.h"
 #include "tests/support/top_windows.h"
 
@@ -21,6 +22,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+using balanco::test::HostLibrary;
 using balanco::test::PgConnection;
 using balanco::test::TestDatabase;
 using balanco::test::visibleTopLevel;
@@ -153,18 +155,15 @@ TEST(CountThroughTheHostsModule, WholeCountTypedWithTheKeyboard)
     const QString stockBefore = stockOf(1);
     QString stockFinished;
 
-    void* library = dlopen(BALANCO_MODULE_LIBRARY, RTLD_NOW | RTLD_GLOBAL);
-    ASSERT_NE(library, nullptr) << dlerror();
-    auto dbSync = reinterpret_cast<void (*)(void*, void*, void*)>(dlsym(library, "DBSync"));
-    auto open = reinterpret_cast<void (*)(void*, unsigned char)>(dlsym(library, "ex_contagem_balanco"));
-    auto libExit = reinterpret_cast<void (*)()>(dlsym(library, "LibExit"));
+    const HostLibrary module = HostLibrary::load(BALANCO_MODULE_LIBRARY);
+    ASSERT_NE(module.handle, nullptr) << dlerror();
     host.exec(QStringLiteral("insert into zelta.zelta_session (name, c_value, n_value) values ('*BDE*LANGUAGE', '1', 1)"));
     // The host runs with the workstation's settings, here none (C): the module takes the
     // conventions and Qt's texts of its language by itself.
     const QLocale hostLocale = QLocale::system();
     QLocale::setDefault(hostLocale);
-    dbSync(nullptr, host.get(), nullptr);
-    open(nullptr, 0);  // modeless, as a host menu opens it
+    module.dbSync(nullptr, host.get(), nullptr);
+    module.openCountList(nullptr, 0);  // modeless, as a host menu opens it
     QWidget* list = visibleWindow(QStringLiteral("F_Contagem_Balanco"));
     ASSERT_NE(list, nullptr);
     QApplication::setActiveWindow(list);
@@ -254,10 +253,10 @@ TEST(CountThroughTheHostsModule, WholeCountTypedWithTheKeyboard)
     EXPECT_EQ(stockOf(1), stockBefore);
     EXPECT_EQ(user.boxesSeen().size(), 6);
 
-    libExit();
+    module.libExit();
     EXPECT_EQ(QLocale(), hostLocale) << "the host's settings are back";
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Yes"));
-    dlclose(library);
+    dlclose(module.handle);
 }
 
 } // namespace

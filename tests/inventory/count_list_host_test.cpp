@@ -3,6 +3,7 @@
 // The filter builder and its input box are the library's own real dialogs, reached by their
 // names once shown. Pictures under /tmp/shots (host_filter_*.png).
 
+#include "tests/support/host_library.h"
 #include "tests/support/test_database.h"
 #include "tests/support/top_windows.h"
 
@@ -23,8 +24,10 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+using balanco::test::HostLibrary;
 using balanco::test::PgConnection;
 using balanco::test::TestDatabase;
+using balanco::test::child;
 using balanco::test::visibleTopLevel;
 using balanco::test::visibleWindow;
 using balanco::test::whenShown;
@@ -38,13 +41,6 @@ void shot(QWidget* window, const QString& name)
 }
 
 
-template <typename T>
-T* child(QWidget* window, const char* name)
-{
-    T* found = window->findChild<T*>(QLatin1String(name));
-    EXPECT_NE(found, nullptr) << name;
-    return found;
-}
 
 void clickItem(QListWidget* list, const QString& text)
 {
@@ -79,14 +75,11 @@ TEST(CountListThroughTheHostsModule, FilteredAndSortedByTheUser)
     TestDatabase database;
     PgConnection host = database.connect();
 
-    void* library = dlopen(BALANCO_MODULE_LIBRARY, RTLD_NOW | RTLD_GLOBAL);
-    ASSERT_NE(library, nullptr) << dlerror();
-    auto dbSync = reinterpret_cast<void (*)(void*, void*, void*)>(dlsym(library, "DBSync"));
-    auto open = reinterpret_cast<void (*)(void*, unsigned char)>(dlsym(library, "ex_contagem_balanco"));
-    auto libExit = reinterpret_cast<void (*)()>(dlsym(library, "LibExit"));
+    const HostLibrary module = HostLibrary::load(BALANCO_MODULE_LIBRARY);
+    ASSERT_NE(module.handle, nullptr) << dlerror();
     host.exec(QStringLiteral("insert into zelta.zelta_session (name, c_value, n_value) values ('*BDE*LANGUAGE', '1', 1)"));
-    dbSync(nullptr, host.get(), nullptr);
-    open(nullptr, 0);  // modeless, as a host menu opens it
+    module.dbSync(nullptr, host.get(), nullptr);
+    module.openCountList(nullptr, 0);  // modeless, as a host menu opens it
     QWidget* list = visibleWindow(QStringLiteral("F_Contagem_Balanco"));
     ASSERT_NE(list, nullptr);
     QApplication::setActiveWindow(list);
@@ -132,8 +125,8 @@ TEST(CountListThroughTheHostsModule, FilteredAndSortedByTheUser)
     EXPECT_EQ(listedNumbers(grid), QStringList({"8", "4", "3", "1"}));
     shot(list, QStringLiteral("04_sorted"));
 
-    libExit();
-    dlclose(library);
+    module.libExit();
+    dlclose(module.handle);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 // Standard output: "BOXES n", "OWN code:sum ...", "ALL code:sum ...", "DONE"; pictures of the
 // station in both filter settings under /tmp/shots (host_station_*.png).
 
+#include "tests/support/host_library.h"
 #include "tests/support/top_windows.h"
 
 #include <QAbstractButton>
@@ -130,14 +131,11 @@ int main(int argc, char** argv)
                                         "values ('*BDE*LANGUAGE', '1', 1)");
     PQclear(parameters);
 
-    void* library = dlopen(argv[1], RTLD_NOW | RTLD_GLOBAL);
-    if (!library)
+    const balanco::test::HostLibrary module = balanco::test::HostLibrary::load(argv[1]);
+    if (!module.handle)
         fail(QString::fromUtf8(dlerror()));
-    auto dbSync = reinterpret_cast<void (*)(void*, void*, void*)>(dlsym(library, "DBSync"));
-    auto open = reinterpret_cast<void (*)(void*, unsigned char)>(dlsym(library, "ex_contagem_balanco"));
-    auto libExit = reinterpret_cast<void (*)()>(dlsym(library, "LibExit"));
-    dbSync(nullptr, host, nullptr);
-    open(nullptr, 0);
+    module.dbSync(nullptr, host, nullptr);
+    module.openCountList(nullptr, 0);
 
     // Every message box is a refused label: the reader's user presses Enter on it.
     int boxes = 0;
@@ -195,8 +193,8 @@ int main(int argc, char** argv)
 
     std::printf("BOXES %d\nOWN %s\nALL %s\nDONE\n", boxes, own.toUtf8().constData(), all.toUtf8().constData());
     std::fflush(stdout);
-    libExit();
-    dlclose(library);
+    module.libExit();
+    dlclose(module.handle);
     PQfinish(host);
     return 0;
 }

@@ -34,6 +34,15 @@ Window* visibleTopLevel()
     return nullptr;
 }
 
+// The child of that object name and class; a failure of the test when there is none.
+template <typename T>
+T* child(QWidget* window, const char* name)
+{
+    T* found = window->findChild<T*>(QLatin1String(name));
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+}
+
 // Acts on a window once `find` sees it shown, from a timer, so that it also acts inside the
 // modal loop that showed the window. Gives up after half a minute.
 inline void whenShown(std::function<QWidget*()> find, std::function<void(QWidget*)> act)

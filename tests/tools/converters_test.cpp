@@ -3,6 +3,7 @@
 
 #include "data/connection.h"
 #include "data/desktop/dbf_file.h"
+#include "tests/support/dbf_reader.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,19 +65,7 @@ protected:
     }
 
     // The table as dbfread sees it: its fields, then its rows with every value as text.
-    QJsonObject readByDbfread(const QString& name) const
-    {
-        const QString script = QStringLiteral(
-            "import dbfread, json, sys\n"
-            "t = dbfread.DBF(sys.argv[1], encoding='cp1252')\n"
-            "print(json.dumps({'fields': [[f.name, f.type, f.length, f.decimal_count] for f in t.fields],\n"
-            "                  'rows': [[None if v is None else str(v) for v in r.values()] for r in t]}))\n");
-        QProcess python;
-        python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, path(name)});
-        python.waitForFinished(30000);
-        EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
-        return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
-    }
+    QJsonObject readByDbfread(const QString& name) const { return balanco::test::readWithDbfread(path(name)); }
 
     // The table as the data layer reads it: each value as the file holds it.
     QList<QByteArrayList> tableRows(const QString& name) const
