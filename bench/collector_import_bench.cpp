@@ -360,12 +360,13 @@ int main(int argc, char** argv)
         bench::selectCount(*list->Q_Balanco, countKey.toLongLong());
         list->F_Contagem_Balanco_Detalhe->AlteraRegistro(list->Q_Balanco);
 
-        const auto add = [](const char* name, void (*run)(benchmark::State&)) {
-            benchmark::RegisterBenchmark(name, run)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+        // The staging takes a tenth of a second: its median over several runs steadies it.
+        const auto add = [](const char* name, void (*run)(benchmark::State&), int iterations = 1) {
+            benchmark::RegisterBenchmark(name, run)->UseManualTime()->Iterations(iterations)->Unit(benchmark::kMillisecond);
         };
         add("import100k/whole_import", wholeImport);
-        add("import100k/staging_module", stagingThroughTheModule);
-        add("import100k/staging_copy_bare", stagingByBareCopy);
+        add("import100k/staging_module", stagingThroughTheModule, 7);
+        add("import100k/staging_copy_bare", stagingByBareCopy, 7);
         add("import100k/staging_insert_pipelined", stagingInsertPipelined);
         add("import100k/apply_module", applyThroughTheModule);
         add("import100k/apply_libpq_bare", applyBareThroughLibpq);

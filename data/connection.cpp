@@ -377,7 +377,7 @@ void Connection::runMany(const QString& oracleSql, const QList<QList<Param>>& pa
     });
 }
 
-void Connection::copyRows(const QString& table, const QStringList& columns, const QList<QStringList>& rows)
+void Connection::copyRows(const QString& table, const QStringList& columns, const CopyWriter& write)
 {
     QElapsedTimer timer;
     timer.start();
@@ -385,9 +385,9 @@ void Connection::copyRows(const QString& table, const QStringList& columns, cons
     try {
         d->refuseIfTransactionLost(shown);
         open();
-        d->session->copyRows(table, columns, rows, d->inTransaction);
+        const qsizetype rows = d->session->copyRows(table, columns, write, d->inTransaction);
         if (StatementLog::instance().isActive())
-            d->log(shown, {shown}, {}, rows.size(), timer);
+            d->log(shown, {shown}, {}, rows, timer);
     } catch (const Error& e) {
         if (StatementLog::instance().isActive())
             d->log(shown, {shown}, {}, 0, timer, e.message());

@@ -3,6 +3,7 @@
 // a connection translates and runs them on PostgreSQL with Oracle's semantics.
 // libpq stays out of this header: a foreign handle is passed as an opaque pointer (PGconn*).
 
+#include "data/copy_text.h"
 #include "data/errors.h"
 #include "data/value.h"
 
@@ -102,8 +103,9 @@ public:
 
     // Copies rows into a table in one stream (PostgreSQL's COPY), all or nothing: inside a
     // transaction a failure undoes the copy alone. A value is a text (as the column reads
-    // it) or null. Throws DatabaseError.
-    void copyRows(const QString& table, const QStringList& columns, const QList<QStringList>& rows);
+    // it) or null. `write` writes the rows while they are sent; when it returns false the
+    // copy is undone and DatabaseError thrown, as for a row the table refuses.
+    void copyRows(const QString& table, const QStringList& columns, const CopyWriter& write);
 
     // Datasets register so that close() can close them first.
     void registerDataset(QObject* dataset, std::function<void()> closeIt);

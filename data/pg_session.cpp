@@ -447,27 +447,19 @@ void Session::runChunk(const oracle::Translation& translation, const QList<QList
 namespace {
 
 // A value in COPY's text form.
-void appendCopyValue(QByteArray& out, const QString& value)
+// Ends a COPY FROM STDIN, a failure making the server refuse it; the server's answer.
+ResultPtr endCopy(PGconn* conn, const char* failure)
 {
-    if (value.isNull()) {
-        out += "\\N";
-        return;
+    PQputCopyEnd(conn, failure);
+    ResultPtr done(PQgetResult(conn));
+    while (ResultPtr(PQgetResult(conn))) {
     }
-    for (char c : value.toUtf8()) {
-        switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        default: out += c;
-        }
-    }
+    return done;
 }
 
 } // namespace
 
-void Session::copyRows(const QString& table, const QStringList& columns, const QList<QStringList>& rows,
-                       bool inTransaction)
+qsizetype Session::copyRows(const QString& table, const QStringList& columns, const CopyWriter& write, bool inTransaction)
 {
     const QString sql = QStringLiteral("COPY %1 (%2) FROM STDIN").arg(table, columns.join(QStringLiteral(", ")));
     const bool nested = inTransaction || PQtransactionStatus(m_conn) == PQTRANS_INTRANS;
@@ -477,36 +469,35 @@ void Session::copyRows(const QString& table, const QStringList& columns, const Q
         ResultPtr started(PQexec(m_conn, sql.toUtf8().constData()));
         if (PQresultStatus(started.get()) != PGRES_COPY_IN)
             throw errorFrom(m_conn, started.get(), sql);
-        QByteArray buffer;
+        // The rows go out in slices while the rest are still being written, so that the
+        // server reads them as the client writes them.
         bool sent = true;
-        for (const QStringList& row : rows) {
-            for (qsizetype i = 0; i < row.size(); ++i) {
-                if (i > 0)
-                    buffer += '\t';
-                appendCopyValue(buffer, row[i]);
-            }
-            buffer += '\n';
-            if (buffer.size() > (1 << 20)) {
-                sent = sent && PQputCopyData(m_conn, buffer.constData(), int(buffer.size())) == 1;
-                buffer.clear();
-            }
+        CopyText rows([&](QByteArrayView slice) {
+            sent = sent && PQputCopyData(m_conn, slice.data(), int(slice.size())) == 1;
+        });
+        bool written = false;
+        try {
+            written = write(rows);
+            rows.flush();
+        } catch (...) {
+            endCopy(m_conn, "the rows could not be written");
+            throw;
         }
-        sent = sent && PQputCopyData(m_conn, buffer.constData(), int(buffer.size())) == 1;
-        sent = PQputCopyEnd(m_conn, sent ? nullptr : "the rows could not be sent") == 1 && sent;
-        ResultPtr done(PQgetResult(m_conn));
-        while (ResultPtr(PQgetResult(m_conn))) {
-        }
-        if (!done || PQresultStatus(done.get()) != PGRES_COMMAND_OK)
+        if (!written)
+            sent = false;  // the server refuses the copy: nothing of it stays
+        if (const ResultPtr done = endCopy(m_conn, sent ? nullptr : "the rows could not be written");
+            !done || PQresultStatus(done.get()) != PGRES_COMMAND_OK)
             throw errorFrom(m_conn, done.get(), sql);
         if (!sent)
             throw errorFrom(m_conn, nullptr, sql);
+        if (nested)
+            command("RELEASE SAVEPOINT balanco_copy", sql);
+        return rows.rowCount();
     } catch (...) {
         if (nested && !isBroken())
             ResultPtr(PQexec(m_conn, "ROLLBACK TO SAVEPOINT balanco_copy; RELEASE SAVEPOINT balanco_copy"));
         throw;
     }
-    if (nested)
-        command("RELEASE SAVEPOINT balanco_copy", sql);
 }
 
 QByteArray Session::command(const char* sql, const QString& statement)

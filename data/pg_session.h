@@ -48,10 +48,9 @@ public:
     void executeMany(const oracle::Translation& translation, const QList<QList<Param>>& paramLists,
                      bool inTransaction, const QString& statement, const Connection::BatchProgress& progress);
 
-    // COPY table (columns) FROM STDIN with the rows in text form; under a savepoint inside a
-    // transaction. A null QString is NULL.
-    void copyRows(const QString& table, const QStringList& columns, const QList<QStringList>& rows,
-                  bool inTransaction);
+    // COPY table (columns) FROM STDIN with the rows `write` gives; under a savepoint inside a
+    // transaction. Returns the number of rows.
+    qsizetype copyRows(const QString& table, const QStringList& columns, const CopyWriter& write, bool inTransaction);
 
     // Runs one command without parameters (BEGIN, COMMIT, ROLLBACK); returns its tag.
     QByteArray command(const char* sql, const QString& statement);

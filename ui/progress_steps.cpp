@@ -15,9 +15,9 @@ void ProgressSteps::start(int maximum)
     repaintBar();
 }
 
-void ProgressSteps::step()
+void ProgressSteps::step(int count)
 {
-    ++m_position;
+    m_position += count;
     if (m_sinceRepaint.isValid() && m_sinceRepaint.elapsed() < m_interval)
         return;
     repaintBar();

@@ -15,7 +15,7 @@ public:
 
     // Minimum 0, position 0, the given maximum; shows the bar.
     void start(int maximum);
-    void step();
+    void step(int count = 1);
     int position() const { return m_position; }
     // Hides the bar (the way out of a run, normal or not).
     void finish();

@@ -19,6 +19,7 @@
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <charconv>
 #include <climits>
 #include <cmath>
 
@@ -107,8 +108,8 @@ void runAll(const QString& sql, qint64 from, qint64 count, const std::function<Q
         qsizetype stepped = 0;
         try {
             dataBase->runMany(sql, lists, [&](qsizetype done) {
-                for (; stepped < done; ++stepped)
-                    progress.step();
+                progress.step(int(done - stepped));
+                stepped = done;
             });
         } catch (const BatchError& e) {
             throw BatchError(e, begin + e.index());
@@ -129,20 +130,28 @@ bool isPlainNumberFormat(const QString& format)
 }
 
 // What TO_NUMBER(value, format) gives, divided by the power of ten of a V, for a value of
-// blanks and digits; a null QString (the database converts it) for anything else.
-QString plainNumber(const QString& text, const QString& format)
+// blanks and digits, written into `number`; false for anything else (the database converts it).
+bool plainNumber(QStringView text, const QString& format, QByteArray& number)
 {
-    static const QRegularExpression blanksAndDigits(QStringLiteral("^ *([0-9]+)$"));
-    const QRegularExpressionMatch match = blanksAndDigits.match(text);
+    qsizetype first = 0;
+    while (first < text.size() && text[first] == QLatin1Char(' '))
+        ++first;
+    const QStringView digits = text.sliced(first);
     const qsizetype v = format.indexOf(QLatin1Char('V'));
     const qsizetype places = v < 0 ? 0 : format.size() - 1 - v;
-    const QString digits = match.captured(1);
-    if (!match.hasMatch() || digits.size() > format.size() - (v < 0 ? 0 : 1))
-        return {};
-    if (places == 0)
-        return digits;
-    const QString padded = digits.rightJustified(places + 1, QLatin1Char('0'));
-    return padded.left(padded.size() - places) + QLatin1Char('.') + padded.right(places);
+    if (digits.isEmpty() || digits.size() > format.size() - (v < 0 ? 0 : 1))
+        return false;
+    number.resize(0);  // keeps its capacity for the next record
+    for (qsizetype i = digits.size(); i <= places; ++i)
+        number += '0';  // a whole part of at least one digit
+    for (const QChar c : digits) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+        number += char(c.unicode());
+    }
+    if (places > 0)
+        number.insert(number.size() - places, '.');
+    return true;
 }
 
 // The parameters of the layout's statement and where each takes its value from: the count's
@@ -298,16 +307,19 @@ QStringList CollectorImport::linesOf(const QByteArray& file)
     QByteArrayView content(file);
     if (const qsizetype end = content.indexOf(EndOfFile); end >= 0)
         content = content.first(end);
+    // Line feeds and carriage returns are the same bytes in every code page a collector uses,
+    // so the file is decoded in one go and split afterwards.
+    const QString text = codepage::fromAnsi(content.toByteArray());
     QStringList lines;
     qsizetype start = 0;
-    while (start < content.size()) {
-        qsizetype end = content.indexOf('\n', start);
-        const qsizetype next = end < 0 ? content.size() : end + 1;
+    while (start < text.size()) {
+        qsizetype end = text.indexOf(QLatin1Char('\n'), start);
+        const qsizetype next = end < 0 ? text.size() : end + 1;
         if (end < 0)
-            end = content.size();
-        if (end > start && content[end - 1] == '\r')
+            end = text.size();
+        if (end > start && text[end - 1] == QLatin1Char('\r'))
             --end;
-        lines.append(codepage::fromAnsi(content.sliced(start, end - start).toByteArray()));
+        lines.append(text.sliced(start, end - start));
         start = next;
     }
     return lines;
@@ -325,10 +337,16 @@ int CollectorImport::recordsPerLine(const RecordLayout& record, const QStringLis
 
 QString CollectorImport::fieldText(const QString& line, const RecordLayout& record, const FieldLayout& field, int j)
 {
+    return fieldView(line, record, field, j).toString();
+}
+
+QStringView CollectorImport::fieldView(QStringView line, const RecordLayout& record, const FieldLayout& field, int j)
+{
     const qint64 start = qint64(field.firstPosition) - 1 + qint64(j) * record.recordLength;
     if (start < 0 || start >= line.size())
         return {};
-    return line.mid(start, field.size);
+    const qint64 rest = line.size() - start;
+    return line.sliced(start, field.size < 0 ? rest : std::min<qint64>(field.size, rest));  // as QString::mid
 }
 
 QStringList CollectorImport::creationStatement(const RecordLayout& record)
@@ -426,36 +444,50 @@ bool CollectorImport::copyStaged(const RecordLayout& record, const QStringList& 
     if (records > RunsPerSlice * 50)
         return false;  // the staging insert takes it a slice at a time
     QStringList columns{QStringLiteral("XLINHA")};
+    QVector<bool> isText;
     for (const FieldLayout& field : record.fields) {
-        if (field.type != QLatin1String("C") && !(field.type == QLatin1String("N") && isPlainNumberFormat(field.format)))
+        isText.append(field.type == QLatin1String("C"));
+        if (!isText.last() && !(field.type == QLatin1String("N") && isPlainNumberFormat(field.format)))
             return false;
         columns.append(field.name);
     }
-    QList<QStringList> rows;
-    rows.reserve(records);
-    for (qint64 i = 0; i < records; ++i) {
-        const QString& line = lines[qsizetype(i / k)];
-        QStringList row{QString::number(i + 1)};
-        for (const FieldLayout& field : record.fields) {
-            const QString text = fieldText(line, record, field, int(i % k));
-            if (text.isEmpty())
-                row.append(QString());
-            else if (field.type == QLatin1String("C"))
-                row.append(text.rightJustified(field.size, QLatin1Char(' ')));
-            else if (const QString number = plainNumber(text, field.format); !number.isNull())
-                row.append(number);
-            else
-                return false;
+    // Each record is written as the rows are sent; one the staging cannot convert undoes the
+    // copy and leaves the work to the staging insert.
+    const auto write = [&](CopyText& rows) {
+        QString padded;
+        QByteArray number;
+        for (qint64 i = 0; i < records; ++i) {
+            const QString& line = lines[qsizetype(i / k)];
+            char key[24];
+            const auto written = std::to_chars(key, key + sizeof key, i + 1);
+            rows.add(QLatin1StringView(key, written.ptr));
+            for (qsizetype f = 0; f < record.fields.size(); ++f) {
+                const FieldLayout& field = record.fields[f];
+                const QStringView text = fieldView(line, record, field, int(i % k));
+                if (text.isEmpty()) {
+                    rows.addNull();
+                } else if (isText[f] && text.size() < field.size) {
+                    padded.fill(QLatin1Char(' '), field.size - text.size());  // LPAD
+                    padded.append(text);
+                    rows.add(padded);
+                } else if (isText[f]) {
+                    rows.add(text);
+                } else if (plainNumber(text, field.format, number)) {
+                    rows.add(QLatin1StringView(number));
+                } else {
+                    return false;
+                }
+            }
+            rows.endRow();
         }
-        rows.append(row);
-    }
+        return true;
+    };
     try {
-        Connection::named(DataBase)->copyRows(record.name, columns, rows);
+        Connection::named(DataBase)->copyRows(record.name, columns, write);
     } catch (const DatabaseError&) {
         return false;
     }
-    for (qint64 i = 0; i < records; ++i)
-        progress.step();
+    progress.step(int(std::min<qint64>(records, INT_MAX)));
     return true;
 }
 

@@ -70,6 +70,7 @@ private:
     void readLayout(double layout);
     void refuseWhatCannotBeStaged() const;
     void importText(const QString& file, ProgressSteps& progress);
+    static QStringView fieldView(QStringView line, const RecordLayout& record, const FieldLayout& field, int j);
     static bool copyStaged(const RecordLayout& record, const QStringList& lines, int k, qint64 records, ProgressSteps& progress);
     void applyStaged(const RecordLayout& record, ProgressSteps& progress);
     void importConverted(const QString& file, ProgressSteps& progress);

@@ -724,17 +724,58 @@ TEST_F(ConnectionTest, AQueryOverATableMadeAgainWithOtherColumnsRunsAgain)
     }
 }
 
-// Rows streamed into a table keep tabs, line breaks, backslashes and nulls; a row the table
-// refuses undoes the whole copy and leaves the transaction usable.
+namespace {
+
+// Writes texts as rows of a copy, a null QString being a null.
+CopyWriter rowsOf(const QList<QStringList>& rows)
+{
+    return [rows](CopyText& text) {
+        for (const QStringList& row : rows) {
+            for (const QString& value : row) {
+                if (value.isNull())
+                    text.addNull();
+                else
+                    text.add(value);
+            }
+            text.endRow();
+        }
+        return true;
+    };
+}
+
+} // namespace
+
+// Rows streamed into a table keep tabs, line breaks, backslashes, nulls and characters beyond
+// ASCII; a row the table refuses, a writer that gives up or fails after slices of rows went
+// out undo the whole copy and leave the transaction usable.
 TEST_F(ConnectionTest, CopiedRowsArriveWholeOrNotAtAll)
 {
     dataBase->startTransaction();
     insert(-1, "before");
     dataBase->copyRows("drv_items", {"id", "name", "qty"},
-                       {{"1", "tab\there", "1.5"}, {"2", "line\nbreak\\ and \r", QString()}, {"3", QString(), "0"}});
-    EXPECT_THROW(dataBase->copyRows("drv_items", {"id", "name"}, {{"4", "kept out"}, {"1", "duplicate"}}), DatabaseError);
+                       rowsOf({{"1", "tab\there", "1.5"}, {"2", "line\nbreak\\ and \r", QString()}, {"3", QString(), "0"},
+                                 {"5", "Açúcar\t😀\\", "2"}}));
+    EXPECT_THROW(dataBase->copyRows("drv_items", {"id", "name"}, rowsOf({{"4", "kept out"}, {"1", "duplicate"}})),
+                 DatabaseError);
+    const auto manyRows = [](CopyText& text) {
+        for (int id = 100; id < 20100; ++id) {
+            text.add(QString::number(id));
+            text.add(QStringLiteral("sent already"));
+            text.endRow();
+        }
+    };
+    EXPECT_THROW(dataBase->copyRows("drv_items", {"id", "name"}, [&](CopyText& text) {
+        manyRows(text);
+        return false;
+    }),
+                 DatabaseError);
+    EXPECT_THROW(dataBase->copyRows("drv_items", {"id", "name"}, [&](CopyText& text) -> bool {
+        manyRows(text);
+        throw Error(QStringLiteral("no more rows"));
+    }),
+                 Error);
     dataBase->commit();
     EXPECT_EQ(other->scalar("select string_agg(id || ':' || coalesce(name, '-') || ':' || coalesce(qty::text, '-'), '|' "
                             "order by id) from drv_items"),
-              "-1:before:-|1:tab\there:1.5|2:line\nbreak\\ and \r:-|3:-:0");
+              "-1:before:-|1:tab\there:1.5|2:line\nbreak\\ and \r:-|3:-:0|5:Açúcar\t😀\\:2");
 }
