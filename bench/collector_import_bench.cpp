@@ -131,10 +131,18 @@ public:
 
 Connection* dataBase() { return Connection::named(QStringLiteral("Data_Base")); }
 
+// The items' row versions that earlier runs left are cleared away, as the database's own
+// maintenance does after a large change, so that every run meets the table alike.
+void vacuumItems()
+{
+    bench::exec(admin, "vacuum analyze zelta_mat.item_balanco");
+}
+
 void resetItems()
 {
     bench::exec(session, ("update zelta_mat.item_balanco set quantidade_digitada = 0, quantidade = 0 "
                           "where sequencial_balanco = " + countKey).constData());
+    vacuumItems();
 }
 
 bool itemsHoldEveryRecord()
@@ -268,8 +276,10 @@ QList<QList<Param>> applyParams()
 void applyThroughTheModule(benchmark::State& state)
 {
     const QList<QList<Param>> lists = applyParams();
-    bench::timeEach(state, [] { dataBase()->startTransaction(); },
-                    [&] { return runThenRollBack([&] { dataBase()->runMany(AddingStatement, lists); }); });
+    bench::timeEach(state, [] {
+        vacuumItems();
+        dataBase()->startTransaction();
+    }, [&] { return runThenRollBack([&] { dataBase()->runMany(AddingStatement, lists); }); });
     setAsRate(state);
 }
 
@@ -289,7 +299,10 @@ void applyBareThroughLibpq(benchmark::State& state)
         rows.push_back(values);
     }
     std::vector<Oid> types(names.size(), 1700);  // numeric
-    bench::timeEach(state, [] { bench::exec(session, "begin"); }, [&] {
+    bench::timeEach(state, [] {
+        vacuumItems();
+        bench::exec(session, "begin");
+    }, [&] {
         PGresult* prepared = PQprepare(session, "bench_apply", sql.constData(), int(types.size()), types.data());
         bool ok = PQresultStatus(prepared) == PGRES_COMMAND_OK;
         PQclear(prepared);
