@@ -180,7 +180,7 @@ Session::~Session()
 bool Session::isBroken() const { return PQstatus(m_conn) != CONNECTION_OK; }
 
 void Session::send(const QString& sql, Binding& b, Pending::Kind kind, QList<Pending>& pending,
-                   const QString& statement)
+                   const QString& statement, bool planEachRun)
 {
     PreparedKey key{sql, b.signature()};
     auto it = m_prepared.find(key);
@@ -193,7 +193,7 @@ void Session::send(const QString& sql, Binding& b, Pending::Kind kind, QList<Pen
         it = m_prepared.insert(key, {});
     Prepared& prepared = it.value();
     ++prepared.uses;
-    const bool named = prepared.ready || prepared.uses >= 2;
+    const bool named = !planEachRun && (prepared.ready || prepared.uses >= 2);
     int sent = 1;
     if (!prepared.ready && !prepared.onTheWire && named) {
         if (prepared.name.isEmpty())
@@ -290,7 +290,7 @@ ResultSet Session::runPipeline(const oracle::Translation& translation, std::vect
     if (underSavepoint)
         send(savepointSql, noParameters, Pending::Control, pending, statement);
     for (qsizetype i = 0; i < translation.steps.size(); ++i)
-        send(translation.steps[i].sql, bindings[i], Pending::Step, pending, statement);
+        send(translation.steps[i].sql, bindings[i], Pending::Step, pending, statement, translation.returnsRows);
     if (underSavepoint)
         send(releaseSql, noParameters, Pending::Control, pending, statement);
     if (!PQpipelineSync(m_conn))
@@ -406,7 +406,7 @@ void Session::runChunk(const oracle::Translation& translation, const QList<QList
     size_t next = 0;
     for (qsizetype run = begin; run < end; ++run)
         for (const oracle::Step& step : translation.steps) {
-            send(step.sql, bindings[next++], Pending::Step, pending, statement);
+            send(step.sql, bindings[next++], Pending::Step, pending, statement, translation.returnsRows);
             runOf.resize(static_cast<size_t>(pending.size()), run);
         }
     if (!PQpipelineSync(m_conn))

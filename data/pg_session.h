@@ -80,8 +80,12 @@ private:
 
     ResultSet runPipeline(const oracle::Translation& translation, std::vector<Binding>& bindings,
                           bool underSavepoint, const QString& statement);
+    // A query (planEachRun) is planned for the values it is sent with every time: a plan made
+    // once for any values can be far worse for some, as for a filter like
+    // "col = decode(:p, 'X', col, :p)" whose rows the planner cannot foresee without :p.
+    // Other statements are prepared once they run a second time.
     void send(const QString& sql, Binding& binding, Pending::Kind kind, QList<Pending>& pending,
-              const QString& statement);
+              const QString& statement, bool planEachRun = false);
     void recoverStatement();
     // The preparations of a pipeline whose results have been read (or never will be).
     void settlePreparations(const QList<Pending>& pending);

@@ -129,10 +129,30 @@ TEST_F(ConnectionTest, AttachingTheSameHandleAgainKeepsWorking)
     PgConnection host = db->connect();
     for (int round = 0; round < 3; ++round) {
         dataBase->attach(host.get());
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < 3; ++i) {
             EXPECT_EQ(asInteger(single(*dataBase, "select :n + 1 from dual", {{"n", DataType::Integer, i}})), i + 1);
+            insert(round * 3 + i);
+        }
         dataBase->detach();
     }
+    EXPECT_EQ(committedRows(), 9);
+}
+
+// A query is planned for the values it runs with every time (a plan made once for any values
+// can be far worse for some); a statement that writes is prepared once it runs again.
+TEST_F(ConnectionTest, QueriesArePlannedForTheirValuesAndWritesArePrepared)
+{
+    for (int i = 0; i < 3; ++i) {
+        dataBase->run("select name from drv_items where id = :id", {{"id", DataType::Integer, i}});
+        dataBase->run("update drv_items set qty = :qty where id = :id",
+                      {{"qty", DataType::Float, 1.5}, {"id", DataType::Integer, i}});
+    }
+    const auto preparedLike = [&](const char* pattern) {
+        return asInteger(single(*dataBase, "select count(*) from pg_prepared_statements where statement like :pattern",
+                                {{"pattern", DataType::String, QString::fromLatin1(pattern)}}));
+    };
+    EXPECT_EQ(preparedLike("select name from drv_items%"), 0);
+    EXPECT_EQ(preparedLike("update drv_items%"), 1);
 }
 
 TEST_F(ConnectionTest, SelfOpenRunsTheHookOnceAndAttachNever)
