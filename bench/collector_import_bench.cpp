@@ -10,7 +10,10 @@
 //                         connection (what the import does for dates and other formats)
 //   apply_module          the layout's statement for every staged row through the module,
 //                         against
-//   apply_libpq_bare      the same translated statement pipelined bare through libpq.
+//   apply_libpq_bare      the same translated statement pipelined bare through libpq, and
+//   apply_libpq_bare_as_owner  the same as the tables' owner, whom row security does not
+//                         bind and the write triggers let through at once: what the checks
+//                         of the storekeeper's rights cost each statement.
 // rows_per_s is the rate of each; the ratios are read off side by side. The count, the layout
 // and a company of the benchmark's own are written to the database the benchmark runs on and
 // removed at the end; the demo database is refused.
@@ -283,7 +286,7 @@ void applyThroughTheModule(benchmark::State& state)
     setAsRate(state);
 }
 
-void applyBareThroughLibpq(benchmark::State& state)
+void applyBareThroughLibpq(benchmark::State& state, PGconn* on)
 {
     const oracle::Translation translation = oracle::translate(AddingStatement);
     const QByteArray sql = translation.steps.front().sql.toUtf8();
@@ -299,36 +302,36 @@ void applyBareThroughLibpq(benchmark::State& state)
         rows.push_back(values);
     }
     std::vector<Oid> types(names.size(), 1700);  // numeric
-    bench::timeEach(state, [] {
+    bench::timeEach(state, [on] {
         vacuumItems();
-        bench::exec(session, "begin");
+        bench::exec(on, "begin");
     }, [&] {
-        PGresult* prepared = PQprepare(session, "bench_apply", sql.constData(), int(types.size()), types.data());
+        PGresult* prepared = PQprepare(on, "bench_apply", sql.constData(), int(types.size()), types.data());
         bool ok = PQresultStatus(prepared) == PGRES_COMMAND_OK;
         PQclear(prepared);
-        PQenterPipelineMode(session);
+        PQenterPipelineMode(on);
         for (size_t begin = 0; ok && begin < rows.size(); begin += 500) {
             const size_t end = std::min(rows.size(), begin + 500);
             for (size_t i = begin; i < end; ++i) {
                 std::vector<const char*> values;
                 for (const QByteArray& v : rows[i])
                     values.push_back(v.constData());
-                PQsendQueryPrepared(session, "bench_apply", int(values.size()), values.data(), nullptr, nullptr, 0);
+                PQsendQueryPrepared(on, "bench_apply", int(values.size()), values.data(), nullptr, nullptr, 0);
             }
-            PQpipelineSync(session);
+            PQpipelineSync(on);
             for (size_t i = begin; i < end; ++i) {
-                PGresult* r = PQgetResult(session);
+                PGresult* r = PQgetResult(on);
                 ok = ok && PQresultStatus(r) == PGRES_COMMAND_OK;
                 PQclear(r);
-                PQclear(PQgetResult(session));
+                PQclear(PQgetResult(on));
             }
-            PGresult* sync = PQgetResult(session);
+            PGresult* sync = PQgetResult(on);
             ok = ok && PQresultStatus(sync) == PGRES_PIPELINE_SYNC;
             PQclear(sync);
         }
-        PQexitPipelineMode(session);
-        bench::exec(session, "deallocate bench_apply");
-        bench::exec(session, "rollback");
+        PQexitPipelineMode(on);
+        bench::exec(on, "deallocate bench_apply");
+        bench::exec(on, "rollback");
         return ok;
     });
     setAsRate(state);
@@ -382,7 +385,9 @@ int main(int argc, char** argv)
         add("import100k/staging_copy_bare", stagingByBareCopy, 7);
         add("import100k/staging_insert_pipelined", stagingInsertPipelined);
         add("import100k/apply_module", applyThroughTheModule);
-        add("import100k/apply_libpq_bare", applyBareThroughLibpq);
+        add("import100k/apply_libpq_bare", [](benchmark::State& state) { applyBareThroughLibpq(state, session); });
+        add("import100k/apply_libpq_bare_as_owner",
+            [](benchmark::State& state) { applyBareThroughLibpq(state, admin); });
         if (status == EXIT_SUCCESS)
             benchmark::RunSpecifiedBenchmarks();
     } catch (const Error& e) {
