@@ -35,6 +35,8 @@ const QString ConverterFields = QStringLiteral("/FD:C5,N5,N5,C14");
 constexpr char EndOfFile = 26;  // Ctrl+Z
 // Runs handed to the database at a time: bounds the memory a huge file takes.
 constexpr qint64 RunsPerSlice = 20000;
+// Records copied between two steps of the progress bar: a step costs a look at the clock.
+constexpr int StepsPerRepaintCheck = 1000;
 
 const QStringList ImportaSql{
     QStringLiteral("SELECT /*PRG #1562*/ * FROM ZELTA_VEN.LAYOUT_IMP"),
@@ -416,6 +418,7 @@ void CollectorImport::stage(const RecordLayout& record, const QStringList& lines
 
     if (records > 0 && copyStaged(record, lines, k, records, progress))
         return;
+    progress.start(int(std::min<qint64>(records, INT_MAX)));  // the copy may have stepped it
 
     const QString xlinha = QStringLiteral("XLINHA");
     const auto paramsOf = [&](qint64 i) {
@@ -441,8 +444,6 @@ void CollectorImport::stage(const RecordLayout& record, const QStringList& lines
 bool CollectorImport::copyStaged(const RecordLayout& record, const QStringList& lines, int k, qint64 records,
                                  ProgressSteps& progress)
 {
-    if (records > RunsPerSlice * 50)
-        return false;  // the staging insert takes it a slice at a time
     QStringList columns{QStringLiteral("XLINHA")};
     QVector<bool> isText;
     for (const FieldLayout& field : record.fields) {
@@ -479,7 +480,10 @@ bool CollectorImport::copyStaged(const RecordLayout& record, const QStringList& 
                 }
             }
             rows.endRow();
+            if ((i + 1) % StepsPerRepaintCheck == 0)
+                progress.step(StepsPerRepaintCheck);
         }
+        progress.step(int(records % StepsPerRepaintCheck));
         return true;
     };
     try {
@@ -487,7 +491,6 @@ bool CollectorImport::copyStaged(const RecordLayout& record, const QStringList& 
     } catch (const DatabaseError&) {
         return false;
     }
-    progress.step(int(std::min<qint64>(records, INT_MAX)));
     return true;
 }
 
