@@ -26,20 +26,16 @@ void CopyText::appendEscaped(char c)
     }
 }
 
-void CopyText::add(QStringView value)
-{
-    beginField();
-    appendText(value);
-}
-
 bool CopyText::needsEscape(char16_t c)
 {
     return c >= 0x80 || c == '\\' || c == '\t' || c == '\n' || c == '\r';
 }
 
-void CopyText::appendText(QStringView value)
+// Most values are plain ASCII: written straight into the buffer. Anything else leaves the
+// buffer as it was and answers false.
+template <typename Text>
+bool CopyText::appendPlain(Text value)
 {
-    // Most values are plain ASCII: written straight into the buffer.
     const qsizetype at = m_bytes.size();
     m_bytes.resize(at + value.size());
     char* out = m_bytes.data() + at;
@@ -47,11 +43,11 @@ void CopyText::appendText(QStringView value)
         const char16_t c = value[i].unicode();
         if (needsEscape(c)) {
             m_bytes.resize(at);
-            appendEscapedText(value);
-            return;
+            return false;
         }
         out[i] = char(c);
     }
+    return true;
 }
 
 void CopyText::appendEscapedText(QStringView value)
@@ -62,21 +58,18 @@ void CopyText::appendEscapedText(QStringView value)
         appendEscaped(byte);
 }
 
+void CopyText::add(QStringView value)
+{
+    beginField();
+    if (!appendPlain(value))
+        appendEscapedText(value);
+}
+
 void CopyText::add(QLatin1StringView value)
 {
     beginField();
-    const qsizetype at = m_bytes.size();
-    m_bytes.resize(at + value.size());
-    char* out = m_bytes.data() + at;
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        const char c = value[i].toLatin1();
-        if (needsEscape(static_cast<unsigned char>(c))) {
-            m_bytes.resize(at);
-            appendEscapedText(QString(value));
-            return;
-        }
-        out[i] = c;
-    }
+    if (!appendPlain(value))
+        appendEscapedText(QString(value));
 }
 
 void CopyText::addNull()

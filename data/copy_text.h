@@ -31,7 +31,8 @@ public:
 private:
     void beginField();
     static bool needsEscape(char16_t c);
-    void appendText(QStringView value);
+    template <typename Text>
+    bool appendPlain(Text value);
     void appendEscapedText(QStringView value);
     void appendEscaped(char c);
 

@@ -216,6 +216,45 @@ void Session::send(const QString& sql, Binding& b, Pending::Kind kind, QList<Pen
 
 void Session::recoverStatement() { ResultPtr(PQexec(m_conn, undoStatementSql)); }
 
+struct Session::PipelineEnd {
+    ResultPtr firstError;
+    qsizetype failedAt = -1;  // the pending message the first error answers
+    ResultPtr kept;
+    bool lost = false;  // the connection went before every result was read
+};
+
+Session::PipelineEnd Session::finishPipeline(const QList<Pending>& pending,
+                                             const std::function<bool(ExecStatusType)>& keep)
+{
+    PipelineEnd end;
+    for (qsizetype i = 0; i < pending.size(); ++i) {
+        ResultPtr r(PQgetResult(m_conn));
+        if (!r) {
+            end.lost = true;
+            break;
+        }
+        const ExecStatusType status = PQresultStatus(r.get());
+        ResultPtr(PQgetResult(m_conn));  // each command's results end with a null
+        if (status == PGRES_FATAL_ERROR) {
+            if (!end.firstError) {
+                end.firstError = std::move(r);
+                end.failedAt = i;
+            }
+        } else if (pending[i].kind == Pending::Prepare && status == PGRES_COMMAND_OK) {
+            m_prepared[pending[i].key].ready = true;
+        } else if (pending[i].kind == Pending::Step && keep && keep(status)) {
+            end.kept = std::move(r);
+        }
+    }
+    if (!end.lost) {
+        ResultPtr sync(PQgetResult(m_conn));
+        end.lost = !sync || PQresultStatus(sync.get()) != PGRES_PIPELINE_SYNC;
+    }
+    PQexitPipelineMode(m_conn);
+    settlePreparations(pending);
+    return end;
+}
+
 void Session::settlePreparations(const QList<Pending>& pending)
 {
     for (const Pending& p : pending)
@@ -296,40 +335,23 @@ ResultSet Session::runPipeline(const oracle::Translation& translation, std::vect
     if (!PQpipelineSync(m_conn))
         throw errorFrom(m_conn, nullptr, statement);
 
-    ResultPtr firstError;
-    ResultPtr chosen;  // the last step's result, or the last one that returned rows
-    bool lost = false;
-    for (const Pending& p : std::as_const(pending)) {
-        ResultPtr r(PQgetResult(m_conn));
-        if (!r) {
-            lost = true;
-            break;
-        }
-        const ExecStatusType status = PQresultStatus(r.get());
-        ResultPtr(PQgetResult(m_conn));  // each command's results end with a null
-        if (status == PGRES_FATAL_ERROR) {
-            if (!firstError)
-                firstError = std::move(r);
-        } else if (p.kind == Pending::Prepare && status == PGRES_COMMAND_OK) {
-            m_prepared[p.key].ready = true;
-        } else if (p.kind == Pending::Step && (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK)) {
-            if (!chosen || status == PGRES_TUPLES_OK || PQresultStatus(chosen.get()) != PGRES_TUPLES_OK)
-                chosen = std::move(r);
-        }
-    }
-    if (!lost) {
-        ResultPtr sync(PQgetResult(m_conn));
-        lost = !sync || PQresultStatus(sync.get()) != PGRES_PIPELINE_SYNC;
-    }
-    PQexitPipelineMode(m_conn);
-    settlePreparations(pending);
+    // The last step's result, or the last one that returned rows.
+    ExecStatusType keptStatus = PGRES_EMPTY_QUERY;
+    PipelineEnd outcome = finishPipeline(pending, [&](ExecStatusType status) {
+        if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
+            return false;
+        if (status != PGRES_TUPLES_OK && keptStatus == PGRES_TUPLES_OK)
+            return false;
+        keptStatus = status;
+        return true;
+    });
 
-    if (lost || firstError) {
-        if (!lost && !isBroken() && underSavepoint)
+    if (outcome.lost || outcome.firstError) {
+        if (!outcome.lost && !isBroken() && underSavepoint)
             recoverStatement();
-        throw errorFrom(m_conn, firstError.get(), statement);
+        throw errorFrom(m_conn, outcome.firstError.get(), statement);
     }
-    return chosen ? readResult(chosen.get()) : ResultSet{};
+    return outcome.kept ? readResult(outcome.kept.get()) : ResultSet{};
 }
 
 namespace {
@@ -412,36 +434,12 @@ void Session::runChunk(const oracle::Translation& translation, const QList<QList
     if (!PQpipelineSync(m_conn))
         throw errorFrom(m_conn, nullptr, statement);
 
-    ResultPtr firstError;
-    qsizetype failedRun = -1;
-    bool lost = false;
-    for (qsizetype i = 0; i < pending.size(); ++i) {
-        ResultPtr r(PQgetResult(m_conn));
-        if (!r) {
-            lost = true;
-            break;
-        }
-        const ExecStatusType status = PQresultStatus(r.get());
-        ResultPtr(PQgetResult(m_conn));  // each command's results end with a null
-        if (status == PGRES_FATAL_ERROR) {
-            if (!firstError) {
-                firstError = std::move(r);
-                failedRun = runOf[static_cast<size_t>(i)];
-            }
-        } else if (pending[i].kind == Pending::Prepare && status == PGRES_COMMAND_OK) {
-            m_prepared[pending[i].key].ready = true;
-        }
-    }
-    if (!lost) {
-        ResultPtr sync(PQgetResult(m_conn));
-        lost = !sync || PQresultStatus(sync.get()) != PGRES_PIPELINE_SYNC;
-    }
-    PQexitPipelineMode(m_conn);
-    settlePreparations(pending);
-    if (lost)
-        throw errorFrom(m_conn, firstError.get(), statement);
-    if (firstError)
-        throw BatchError(errorFrom(m_conn, firstError.get(), statement), failedRun);
+    const PipelineEnd outcome = finishPipeline(pending);
+    if (outcome.lost)
+        throw errorFrom(m_conn, outcome.firstError.get(), statement);
+    if (outcome.firstError)
+        throw BatchError(errorFrom(m_conn, outcome.firstError.get(), statement),
+                         runOf[static_cast<size_t>(outcome.failedAt)]);
 }
 
 namespace {

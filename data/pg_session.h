@@ -8,6 +8,7 @@
 #include "data/oracle/translator.h"
 
 #include <QHash>
+#include <functional>
 #include <libpq-fe.h>
 #include <vector>
 
@@ -87,6 +88,13 @@ private:
     void send(const QString& sql, Binding& binding, Pending::Kind kind, QList<Pending>& pending,
               const QString& statement, bool planEachRun = false);
     void recoverStatement();
+    // What reading a pipeline's results gave: its first error, the result kept, whether the
+    // connection was lost (defined beside libpq's results).
+    struct PipelineEnd;
+    // Reads the result of every pending message and the sync, leaves pipeline mode and
+    // settles the preparations. A step's result that keep(status) accepts becomes the kept
+    // one, in place of any kept before.
+    PipelineEnd finishPipeline(const QList<Pending>& pending, const std::function<bool(ExecStatusType)>& keep = {});
     // The preparations of a pipeline whose results have been read (or never will be).
     void settlePreparations(const QList<Pending>& pending);
     static bool isStalePlan(const DatabaseError& e);
