@@ -54,7 +54,10 @@ ensure_locales() {
 build_all() {
   if [ ! -f "$BUILD/build.ninja" ]; then
     say "configuring the build"
-    cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >&2
+    # A compiler cache, where the machine has one, makes a second clone's build cheap.
+    local launcher=()
+    command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+    cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >&2
   fi
   say "building"
   cmake --build "$BUILD" >&2
