@@ -1,7 +1,12 @@
 -- Roles are global to the cluster, so they are created only when missing.
--- zelta_user carries the module's rights; the login users are its members.
+-- zelta_owner owns every object of the module (900_grants.sql hands them over): the only
+-- role whose rights the module's security-definer functions carry. It is no superuser and
+-- cannot log in. zelta_user carries the users' rights; the login users are its members.
 DO $$
 BEGIN
+  IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'zelta_owner') THEN
+    CREATE ROLE zelta_owner NOLOGIN NOSUPERUSER NOCREATEDB NOCREATEROLE NOREPLICATION NOBYPASSRLS;
+  END IF;
   IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'zelta_user') THEN
     CREATE ROLE zelta_user NOLOGIN;
   END IF;
@@ -14,14 +19,11 @@ BEGIN
 END
 $$;
 
--- Every user has a schema of its own, which only that user can write, first in its search
--- path: tables created without a schema (the work tables of the collector import) land there,
--- as in Oracle, where a user is a schema. Functions are looked up in "oracle" before
--- pg_catalog.
--- After SET ROLE zelta_user, "$user" names the group's schema, which the group may not even
--- use (below): it is skipped, and tables created without a schema become temporary tables of
--- the session (pg_temp, where functions are never looked up). No schema that other users can
--- write comes before the system's objects in any path.
+-- Users create nothing but temporary tables (the collector import's work tables): no schema
+-- of their own, no schema they may write. Tables created without a schema become temporary
+-- tables of the session ("$user" names no schema they may use, pg_temp comes next, and
+-- functions are never looked up there). Oracle's functions (orafce's "oracle") come before
+-- PostgreSQL's.
 -- The setting follows the users into every database of the cluster, copies made from a
 -- template included (database settings are not copied with it).
 ALTER ROLE almoxarife SET search_path = "$user", pg_temp, oracle, pg_catalog, public;
@@ -30,15 +32,24 @@ ALTER ROLE consulta SET search_path = "$user", pg_temp, oracle, pg_catalog, publ
 ALTER ROLE almoxarife SET jit = off;
 ALTER ROLE consulta SET jit = off;
 
-CREATE SCHEMA IF NOT EXISTS almoxarife AUTHORIZATION almoxarife;
-CREATE SCHEMA IF NOT EXISTS consulta AUTHORIZATION consulta;
--- The group's schema would be written by every member and run by every session that took
--- the role: it belongs to the administrator, and the group may neither use nor write it.
-CREATE SCHEMA IF NOT EXISTS zelta_user;
+-- Schemas that earlier set-ups gave each login user (and the group) are taken away: dropped
+-- when empty, else handed to the administrator and closed to their former owner.
 DO $$
+DECLARE
+  s text;
 BEGIN
-  EXECUTE format('ALTER SCHEMA zelta_user OWNER TO %I', current_user);
+  FOREACH s IN ARRAY ARRAY['almoxarife', 'consulta', 'zelta_user'] LOOP
+    CONTINUE WHEN NOT EXISTS (SELECT 1 FROM pg_namespace WHERE nspname = s);
+    BEGIN
+      EXECUTE format('DROP SCHEMA %I', s);
+    EXCEPTION WHEN dependent_objects_still_exist THEN
+      EXECUTE format('ALTER SCHEMA %I OWNER TO %I', s, current_user);
+      EXECUTE format('REVOKE ALL ON SCHEMA %I FROM PUBLIC', s);
+      IF EXISTS (SELECT 1 FROM pg_roles WHERE rolname = s) THEN
+        EXECUTE format('REVOKE ALL ON SCHEMA %I FROM %I', s, s);
+      END IF;
+    END;
+  END LOOP;
 END
 $$;
-REVOKE ALL ON SCHEMA zelta_user FROM zelta_user, PUBLIC;
 REVOKE CREATE ON SCHEMA public FROM PUBLIC;

@@ -13,8 +13,9 @@ AS $$
   SELECT p_pid::text || '@' || (extract(epoch FROM p_inicio) * 1000000)::bigint::text
 $$;
 
--- Identity of the current session. Security definer, because only the backend's own role
--- (not a role taken with SET ROLE) may read the start time of the session.
+-- Identity of the current session. Security definer: only the backend's own role (not a
+-- role taken with SET ROLE) may read the start time of the session, and the module's owner
+-- may (pg_read_all_stats). It reads nothing but the caller's own session.
 CREATE OR REPLACE FUNCTION zelta.id_sessao()
 RETURNS text
 LANGUAGE sql
@@ -23,8 +24,22 @@ SECURITY DEFINER
 SET search_path = pg_catalog, pg_temp
 AS $$
   SELECT zelta.formata_id_sessao(a.pid, a.backend_start)
-    FROM pg_stat_activity a
-   WHERE a.pid = pg_backend_pid()
+    FROM pg_stat_get_activity(pg_backend_pid()) a
+$$;
+
+-- Whether a row belongs to the current session: the check of the session-private views.
+-- Declared cheaper than any comparison, so that the planner runs it before the conditions
+-- of the caller's query (which may be leak-proof and so be moved ahead of a dearer check):
+-- another session's row is never compared with anything of the caller's, and its values
+-- cannot be recovered by timing a condition.
+CREATE OR REPLACE FUNCTION zelta.linha_da_sessao(p_sessao text)
+RETURNS boolean
+LANGUAGE sql
+STABLE
+COST 0.001
+SET search_path = pg_catalog, pg_temp
+AS $$
+  SELECT p_sessao = zelta.id_sessao()
 $$;
 
 -- Session parameter rows. The host writes them and the module reads and deletes them on
@@ -36,7 +51,10 @@ CREATE TABLE IF NOT EXISTS zelta.zelta_session_base (
   c_value  varchar(4000),
   n_value  numeric
 );
-CREATE INDEX IF NOT EXISTS zelta_session_base_sessao ON zelta.zelta_session_base (sessao, n_value);
+-- Only the session's key is indexed: no condition of a caller on a value can be taken
+-- through an index over other sessions' rows.
+DROP INDEX IF EXISTS zelta.zelta_session_base_sessao;
+CREATE INDEX IF NOT EXISTS zelta_session_base_da_sessao ON zelta.zelta_session_base (sessao);
 
 -- A security barrier: conditions of the caller's query (a function of their own, a division
 -- that fails) are checked only on the rows the view lets through, so another session's rows
@@ -44,12 +62,31 @@ CREATE INDEX IF NOT EXISTS zelta_session_base_sessao ON zelta.zelta_session_base
 CREATE OR REPLACE VIEW zelta.zelta_session WITH (security_barrier) AS
   SELECT s.name, s.c_value, s.n_value
     FROM zelta.zelta_session_base s
-   WHERE s.sessao = zelta.id_sessao();
+   WHERE zelta.linha_da_sessao(s.sessao);
 
 COMMENT ON VIEW zelta.zelta_session IS
   'Parameter rows of the current database session (insert, select, update, delete); other sessions'' rows stay invisible.';
 
 -- Rows of sessions that have ended are useless: removed whenever rows are added.
+-- Security definer, to delete other sessions' rows, which their writer cannot reach: a
+-- trigger function, which no user may execute (EXECUTE is checked when a trigger is
+-- created, 900_grants.sql), and it deletes only from the module's session tables, named
+-- here, whatever table it fires for.
+CREATE OR REPLACE FUNCTION zelta.sessao_encerrada(p_sessao text)
+RETURNS boolean
+LANGUAGE sql
+STABLE
+SET search_path = pg_catalog, pg_temp
+AS $$
+  -- A row is kept while a session with its process id runs, unless that session is
+  -- known to have started at another time.
+  SELECT NOT EXISTS (SELECT 1
+                       FROM pg_stat_activity a
+                      WHERE a.pid::text = split_part(p_sessao, '@', 1)
+                        AND (a.backend_start IS NULL
+                             OR zelta.formata_id_sessao(a.pid, a.backend_start) = p_sessao))
+$$;
+
 CREATE OR REPLACE FUNCTION zelta.limpa_sessoes_encerradas()
 RETURNS trigger
 LANGUAGE plpgsql
@@ -57,16 +94,16 @@ SECURITY DEFINER
 SET search_path = pg_catalog, pg_temp
 AS $$
 BEGIN
-  -- A row is kept while a session with its process id runs, unless that session is
-  -- known to have started at another time (the start is visible to privileged roles only).
-  EXECUTE format(
-    'DELETE FROM %I.%I t
-      WHERE NOT EXISTS (SELECT 1
-                          FROM pg_stat_activity a
-                         WHERE a.pid::text = split_part(t.sessao, ''@'', 1)
-                           AND (a.backend_start IS NULL
-                                OR zelta.formata_id_sessao(a.pid, a.backend_start) = t.sessao))',
-    TG_TABLE_SCHEMA, TG_TABLE_NAME);
+  CASE TG_TABLE_SCHEMA || '.' || TG_TABLE_NAME
+    WHEN 'zelta.zelta_session_base' THEN
+      DELETE FROM zelta.zelta_session_base t WHERE zelta.sessao_encerrada(t.sessao);
+    WHEN 'zelta.empresa_sessao_base' THEN
+      DELETE FROM zelta.empresa_sessao_base t WHERE zelta.sessao_encerrada(t.sessao);
+    WHEN 'zelta_fis.inconsistencia_contabilizacao_base' THEN
+      DELETE FROM zelta_fis.inconsistencia_contabilizacao_base t WHERE zelta.sessao_encerrada(t.sessao);
+    ELSE
+      RAISE EXCEPTION 'zelta.limpa_sessoes_encerradas() does not clean %.%', TG_TABLE_SCHEMA, TG_TABLE_NAME;
+  END CASE;
   RETURN NULL;
 END
 $$;
@@ -98,15 +135,17 @@ CREATE TABLE IF NOT EXISTS zelta.usuario_empresa (
 );
 
 -- Companies the session's user may work on; null for every company. session_user, not
--- current_user: SET ROLE zelta_user must not change whose companies they are. Security
--- definer, so that the table stays out of the users' reach for writing.
--- Row security calls it for every statement on a count, its items and readings: PL/pgSQL
--- keeps its plan for the session, where an SQL function with settings is planned each call.
+-- current_user: SET ROLE zelta_user must not change whose companies they are, nor does a
+-- security-definer function of the module.
+-- Row security calls it once per statement on counts, items, readings and stock movements
+-- (an init plan: one index probe); PL/pgSQL keeps its plan for the session, where an SQL
+-- function with settings is planned each call. It is read again by every statement, so a
+-- change of a user's companies holds from the user's next statement on.
 CREATE OR REPLACE FUNCTION zelta.empresas_permitidas()
 RETURNS numeric[]
 LANGUAGE plpgsql
 STABLE
-SECURITY DEFINER
+SECURITY INVOKER
 SET search_path = pg_catalog, pg_temp
 AS $$
 BEGIN
@@ -126,29 +165,71 @@ AS $$
 $$;
 
 -- zelta.pkg_zelta: the session's company and the user's permissions.
--- The company lives in the session setting zelta.empresa (1 when never set); a session can
--- only take a company its user may work on.
-CREATE OR REPLACE FUNCTION zelta.pkg_zelta__set_empresa(p_codigo_empresa numeric)
+-- The company of each session is a row of zelta.empresa_sessao_base, which only set_empresa
+-- writes, after checking that the session's user may work on it (a setting would be the
+-- user's to change). Like a setting, a change inside a transaction that is rolled back is
+-- undone. get_empresa gives 1 while it is unset, and checks the company again on every
+-- read: a company taken away from the user since is refused.
+CREATE TABLE IF NOT EXISTS zelta.empresa_sessao_base (
+  sessao          text        NOT NULL,
+  codigo_empresa  numeric(4),
+  CONSTRAINT pk_empresa_sessao_base PRIMARY KEY (sessao)
+);
+
+CREATE OR REPLACE TRIGGER empresa_sessao_base_limpeza
+  AFTER INSERT ON zelta.empresa_sessao_base
+  FOR EACH STATEMENT EXECUTE FUNCTION zelta.limpa_sessoes_encerradas();
+
+CREATE OR REPLACE FUNCTION zelta.recusa_empresa(p_codigo_empresa numeric)
 RETURNS void
 LANGUAGE plpgsql
 SET search_path = pg_catalog, pg_temp
 AS $$
 BEGIN
-  IF p_codigo_empresa IS NOT NULL AND NOT zelta.empresa_permitida(p_codigo_empresa) THEN
-    PERFORM zelta.raise_application_error(20031, format(
-      'O usuário %s não tem acesso à empresa %s.', session_user, p_codigo_empresa));
-  END IF;
-  PERFORM set_config('zelta.empresa', coalesce(p_codigo_empresa::text, ''), false);
+  PERFORM zelta.raise_application_error(20031, format(
+    'O usuário %s não tem acesso à empresa %s.', session_user, p_codigo_empresa));
 END
 $$;
 
-CREATE OR REPLACE FUNCTION zelta.pkg_zelta__get_empresa()
-RETURNS numeric
-LANGUAGE sql
-STABLE
+-- Security definer: the table is the owner's. Checks the caller's companies first; writes
+-- only the caller's own session's row.
+CREATE OR REPLACE FUNCTION zelta.pkg_zelta__set_empresa(p_codigo_empresa numeric)
+RETURNS void
+LANGUAGE plpgsql
+SECURITY DEFINER
 SET search_path = pg_catalog, pg_temp
 AS $$
-  SELECT coalesce(nullif(current_setting('zelta.empresa', true), '')::numeric, 1)
+BEGIN
+  IF p_codigo_empresa IS NOT NULL AND NOT zelta.empresa_permitida(p_codigo_empresa) THEN
+    PERFORM zelta.recusa_empresa(p_codigo_empresa);
+  END IF;
+  INSERT INTO zelta.empresa_sessao_base AS e (sessao, codigo_empresa)
+  VALUES (zelta.id_sessao(), p_codigo_empresa)
+  ON CONFLICT (sessao) DO UPDATE SET codigo_empresa = excluded.codigo_empresa;
+END
+$$;
+
+-- Security definer: reads only the caller's own session's row, and checks it against the
+-- caller's companies.
+CREATE OR REPLACE FUNCTION zelta.pkg_zelta__get_empresa()
+RETURNS numeric
+LANGUAGE plpgsql
+STABLE
+SECURITY DEFINER
+SET search_path = pg_catalog, pg_temp
+AS $$
+DECLARE
+  v_empresa numeric;
+BEGIN
+  SELECT e.codigo_empresa INTO v_empresa FROM zelta.empresa_sessao_base e WHERE e.sessao = zelta.id_sessao();
+  IF v_empresa IS NULL THEN
+    RETURN 1;
+  END IF;
+  IF NOT zelta.empresa_permitida(v_empresa) THEN
+    PERFORM zelta.recusa_empresa(v_empresa);
+  END IF;
+  RETURN v_empresa;
+END
 $$;
 
 -- Permission flags of the session's user: 1 when the user may not insert, change or delete.

@@ -184,18 +184,17 @@ SELECT zelta.adiciona_restricao('zelta_mat.balanco_contagem_material', 'ck_balan
 
 -- A finished count, its items and its readings stay as the finish left them: its stock
 -- movements were posted from them. Only the count package changes them (it runs with the
--- rights of the tables' owner, the administrator); everybody else gets an error of ours.
--- A change that waited for a finish to commit sees the finished count and is refused.
--- Asked by every row written (PL/pgSQL: planned once per session).
+-- rights of the module's owner, zelta_owner) and the cluster's administrator (a superuser);
+-- everybody else gets an error of ours. A change that waited for a finish to commit sees the
+-- finished count and is refused.
+-- Asked by every row written: an expression, no query. is_superuser follows SET ROLE and
+-- cannot be set by a user.
 CREATE OR REPLACE FUNCTION zelta_mat.alteracao_do_administrador()
 RETURNS boolean
-LANGUAGE plpgsql
+LANGUAGE sql
 STABLE
-SET search_path = pg_catalog, pg_temp
 AS $$
-BEGIN
-  RETURN (SELECT pg_get_userbyid(c.relowner) = current_user FROM pg_class c WHERE c.oid = 'zelta_mat.balanco'::regclass);
-END
+  SELECT current_user = 'zelta_owner' OR current_setting('is_superuser') = 'on'
 $$;
 
 CREATE OR REPLACE FUNCTION zelta_mat.balanco_antes_gravacao()
@@ -254,7 +253,7 @@ LANGUAGE plpgsql
 SET search_path = pg_catalog, pg_temp
 AS $$
 BEGIN
-  IF zelta_mat.alteracao_do_administrador() THEN
+  IF current_user = 'zelta_owner' OR current_setting('is_superuser') = 'on' THEN
     RETURN coalesce(NEW, OLD);
   END IF;
   IF TG_OP <> 'INSERT' THEN
@@ -273,7 +272,7 @@ LANGUAGE plpgsql
 SET search_path = pg_catalog, pg_temp
 AS $$
 BEGIN
-  IF zelta_mat.alteracao_do_administrador() THEN
+  IF current_user = 'zelta_owner' OR current_setting('is_superuser') = 'on' THEN
     RETURN coalesce(NEW, OLD);
   END IF;
   IF TG_OP <> 'INSERT' THEN
@@ -369,29 +368,38 @@ ALTER TABLE zelta_mat.balanco ENABLE ROW LEVEL SECURITY;
 ALTER TABLE zelta_mat.item_balanco ENABLE ROW LEVEL SECURITY;
 ALTER TABLE zelta_mat.balanco_contagem_material ENABLE ROW LEVEL SECURITY;
 
--- Each policy is a subquery that does not depend on the row, so it is computed once per
--- statement and each row costs one hash probe (a count of thousands of items opens as fast).
+-- The user's companies are read once per statement (an init plan); a user who may work on
+-- every company (null) passes every row on that alone. Otherwise a count is checked
+-- against the warehouses of companies the user may not work on: a hash of them, built once
+-- per statement (warehouses are few, whatever the number of counts).
 DROP POLICY IF EXISTS balanco_empresa ON zelta_mat.balanco;
 -- A warehouse that does not exist is left to the foreign key and its message.
 CREATE POLICY balanco_empresa ON zelta_mat.balanco
-  USING (codigo_almoxarifado NOT IN (SELECT a.codigo_almoxarifado FROM zelta_mat.almoxarifado a
-                                      WHERE NOT (a.codigo_empresa = ANY ((SELECT zelta.empresas_permitidas())::numeric[]))));
--- Items and readings go with their count: visible when the count is (its own policy applies).
+  USING ((SELECT zelta.empresas_permitidas()) IS NULL
+         OR codigo_almoxarifado NOT IN (SELECT a.codigo_almoxarifado FROM zelta_mat.almoxarifado a
+                                         WHERE NOT (a.codigo_empresa = ANY ((SELECT zelta.empresas_permitidas())::numeric[]))));
+-- Items and readings go with their count: visible when the count is (its own policy
+-- applies). Each row probes its count through the count's key, so a statement costs what
+-- it touches, not what the database holds.
 DROP POLICY IF EXISTS item_balanco_empresa ON zelta_mat.item_balanco;
 CREATE POLICY item_balanco_empresa ON zelta_mat.item_balanco
-  USING (sequencial_balanco IN (SELECT b.sequencial_balanco FROM zelta_mat.balanco b));
+  USING ((SELECT zelta.empresas_permitidas()) IS NULL
+         OR EXISTS (SELECT 1 FROM zelta_mat.balanco b WHERE b.sequencial_balanco = item_balanco.sequencial_balanco));
 DROP POLICY IF EXISTS balanco_contagem_empresa ON zelta_mat.balanco_contagem_material;
 CREATE POLICY balanco_contagem_empresa ON zelta_mat.balanco_contagem_material
-  USING (id_balanco IN (SELECT b.sequencial_balanco FROM zelta_mat.balanco b));
+  USING ((SELECT zelta.empresas_permitidas()) IS NULL
+         OR EXISTS (SELECT 1 FROM zelta_mat.balanco b WHERE b.sequencial_balanco = balanco_contagem_material.id_balanco));
 
 -- Under row security PostgreSQL leaves the key out of a unique violation, and the user would
 -- read "Já existe um inventário com este número de contagem." without the number. A count
--- number taken already is reported here as the unique constraint reports it, with its key
--- (only the number the user typed; the constraint stays the guard against races).
+-- number taken already by a count the user can see is reported here as the unique
+-- constraint reports it, with its key (only the number the user typed; the constraint stays
+-- the guard against races). It runs with the user's rights: a number taken by a count of
+-- another company is left to the constraint, which names no key.
 CREATE OR REPLACE FUNCTION zelta_mat.balanco_numero_contagem_unico()
 RETURNS trigger
 LANGUAGE plpgsql
-SECURITY DEFINER
+SECURITY INVOKER
 SET search_path = pg_catalog, pg_temp
 AS $$
 BEGIN

@@ -20,7 +20,7 @@ CREATE INDEX IF NOT EXISTS inconsistencia_contabilizacao_base_sessao
 CREATE OR REPLACE VIEW zelta_fis.inconsistencia_contabilizacao WITH (security_barrier) AS
   SELECT i.codigo_empresa, i.data, i.chave, i.especie, i.documento, i.descricao_erro
     FROM zelta_fis.inconsistencia_contabilizacao_base i
-   WHERE i.sessao = zelta.id_sessao();
+   WHERE zelta.linha_da_sessao(i.sessao);
 
 COMMENT ON VIEW zelta_fis.inconsistencia_contabilizacao IS
   'Accounting inconsistencies of the current database session; other sessions'' rows stay invisible.';
@@ -30,8 +30,9 @@ CREATE OR REPLACE TRIGGER inconsistencia_contabilizacao_base_limpeza
   FOR EACH STATEMENT EXECUTE FUNCTION zelta.limpa_sessoes_encerradas();
 
 -- The counts that the online accounting refuses to post: counts that update the stock
--- whose warehouse has no ledger account.
-CREATE OR REPLACE VIEW zelta_fis.v_balanco_sem_conta_contabil AS
+-- whose warehouse has no ledger account. Read with the caller's rights, so the counts'
+-- company boundary holds through it.
+CREATE OR REPLACE VIEW zelta_fis.v_balanco_sem_conta_contabil WITH (security_invoker) AS
   SELECT b.sequencial_balanco,
          b.numero_contagem,
          b.data,

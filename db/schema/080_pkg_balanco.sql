@@ -1,8 +1,9 @@
 -- zelta_mat.pkg_balanco: folding barcode readings into a count's items, finishing a count
 -- (posting its stock movements) and undoing a finish. Everything runs inside the caller's
--- transaction; a refusal raises an error of ours with a readable text. The package runs
--- with its owner's rights, as an Oracle package does: users may not write stock movements
--- themselves.
+-- transaction; a refusal raises an error of ours with a readable text. Finishing and
+-- undoing run with the rights of the module's owner, as an Oracle package does (users may
+-- not write stock movements themselves), and check the caller's rights and companies
+-- before they touch anything; folding readings writes only items, with the caller's rights.
 SET search_path = pg_catalog;
 
 -- The count, locked for the rest of the caller's transaction so that two workstations
@@ -40,6 +41,19 @@ AS $$
      AND (date_trunc('day', x.data) > date_trunc('day', b.data)
           OR (date_trunc('day', x.data) = date_trunc('day', b.data)
               AND x.sequencial_balanco > b.sequencial_balanco))
+$$;
+
+-- Whether the caller may work on the count (it exists and its warehouse is of one of the
+-- caller's companies), read without locking it.
+CREATE OR REPLACE FUNCTION zelta_mat.balanco_permitido(p_sequencial_balanco numeric)
+RETURNS boolean
+LANGUAGE sql
+STABLE
+SET search_path = pg_catalog, pg_temp
+AS $$
+  SELECT EXISTS (SELECT 1 FROM zelta_mat.balanco b
+                  WHERE b.sequencial_balanco = p_sequencial_balanco
+                    AND zelta_mat.almoxarifado_permitido(b.codigo_almoxarifado))
 $$;
 
 CREATE OR REPLACE FUNCTION zelta_mat.recusa_balanco_inexistente(p_sequencial_balanco numeric)
@@ -83,17 +97,22 @@ $$;
 -- with the stock at the count's date and the average cost as unit value (a unit value
 -- already given is kept). Calling it again brings the items up to date with the readings,
 -- never adding them twice. Typed items of the same materials stay as they are. A finished
--- or missing count is left alone.
+-- or missing count is left alone, and so is a count the caller cannot see (row security:
+-- it is neither locked nor read). It runs with the caller's rights: a user who may not
+-- change counts is refused before anything is locked, and the items' own checks apply.
 CREATE OR REPLACE FUNCTION zelta_mat.pkg_balanco__inserir_balanco_contagem(p_sequencial_balanco numeric)
 RETURNS void
 LANGUAGE plpgsql
-SECURITY DEFINER
+SECURITY INVOKER
 SET search_path = pg_catalog, pg_temp
 AS $$
 DECLARE
   b zelta_mat.balanco;
   v_empresa numeric;
 BEGIN
+  IF NOT zelta_mat.alteracao_do_administrador() THEN
+    PERFORM zelta_mat.verifica_permissao_usuario('UPDATE');
+  END IF;
   b := zelta_mat.balanco_bloqueado(p_sequencial_balanco);
   IF b.sequencial_balanco IS NULL OR zelta_mat.balanco_finalizado(b)
      OR NOT zelta_mat.almoxarifado_permitido(b.codigo_almoxarifado) THEN
@@ -163,6 +182,11 @@ DECLARE
   v_empresa numeric;
 BEGIN
   PERFORM zelta_mat.verifica_permissao_usuario('UPDATE');
+  -- A count of another company is missing to the caller: refused before it is locked, and
+  -- checked again once locked (its warehouse may have changed meanwhile).
+  IF NOT zelta_mat.balanco_permitido(p_sequencial_balanco) THEN
+    PERFORM zelta_mat.recusa_balanco_inexistente(p_sequencial_balanco);
+  END IF;
   b := zelta_mat.balanco_bloqueado(p_sequencial_balanco);
   IF b.sequencial_balanco IS NULL OR NOT zelta_mat.almoxarifado_permitido(b.codigo_almoxarifado) THEN
     PERFORM zelta_mat.recusa_balanco_inexistente(p_sequencial_balanco);
@@ -239,6 +263,11 @@ DECLARE
   v_posterior numeric;
 BEGIN
   PERFORM zelta_mat.verifica_permissao_usuario('UPDATE');
+  -- A count of another company is missing to the caller: refused before it is locked, and
+  -- checked again once locked (its warehouse may have changed meanwhile).
+  IF NOT zelta_mat.balanco_permitido(p_sequencial_balanco) THEN
+    PERFORM zelta_mat.recusa_balanco_inexistente(p_sequencial_balanco);
+  END IF;
   b := zelta_mat.balanco_bloqueado(p_sequencial_balanco);
   IF b.sequencial_balanco IS NULL OR NOT zelta_mat.almoxarifado_permitido(b.codigo_almoxarifado) THEN
     PERFORM zelta_mat.recusa_balanco_inexistente(p_sequencial_balanco);

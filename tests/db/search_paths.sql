@@ -1,8 +1,8 @@
 -- mode: script
--- Nobody can plant objects that another session runs in place of the system's: the only
--- schema a user may write is the user's own; after SET ROLE zelta_user, objects created
--- without a schema are the session's temporary ones. Unqualified tables still get created
--- (the collector import's work tables).
+-- Nobody can plant objects that another session runs in place of the system's: users write
+-- no schema at all; objects created without a schema are the session's temporary ones, with
+-- or without SET ROLE zelta_user. Unqualified tables still get created (the collector
+-- import's work tables).
 
 -- A storekeeper who took the module's role tries to plant "dual" and "upper".
 SET ROLE zelta_user;
@@ -21,13 +21,14 @@ SELECT pg_temp.expect_eq((SELECT string_agg(n.nspname, ', ') FROM pg_namespace n
                          'schemas the module''s role may write');
 RESET ROLE;
 
--- Each user writes its own schema only; a table created without schema lands there.
+-- Without SET ROLE the same: a table created without schema is the session's own, and no
+-- schema is writable by either login.
 CREATE TABLE trabalho_coletor (xlinha numeric);
-SELECT pg_temp.expect_eq((SELECT c.relnamespace::regnamespace::text FROM pg_class c WHERE c.oid = 'trabalho_coletor'::regclass),
-                         'almoxarife', 'a work table of the storekeeper without SET ROLE');
+SELECT pg_temp.expect_eq((SELECT c.relnamespace FROM pg_class c WHERE c.oid = 'trabalho_coletor'::regclass),
+                         pg_my_temp_schema(), 'a work table of the storekeeper without SET ROLE');
 SELECT pg_temp.expect_eq((SELECT string_agg(n.nspname, ', ') FROM pg_namespace n
                            WHERE has_schema_privilege(u, n.oid, 'CREATE') AND n.nspname NOT LIKE 'pg_temp%'
-                             AND n.nspname NOT LIKE 'pg_toast_temp%'), u::text, 'schemas ' || u || ' may write')
+                             AND n.nspname NOT LIKE 'pg_toast_temp%'), NULL, 'schemas ' || u || ' may write')
   FROM unnest(ARRAY['almoxarife', 'consulta']::name[]) AS u;
 DROP TABLE trabalho_coletor;
 
@@ -37,8 +38,8 @@ DROP TABLE trabalho_coletor;
 SET ROLE zelta_user;
 SELECT pg_temp.expect_eq((SELECT string_agg(dummy, '') FROM dual), 'X', 'dual of another session');
 SELECT pg_temp.expect_eq(upper('abc'), 'ABC', 'upper of another session');
-SELECT pg_temp.expect_error('CREATE TABLE almoxarife.plantada (x integer)', 'permission denied for schema almoxarife',
-                            'writing another user''s schema');
-SELECT pg_temp.expect_error('CREATE TABLE zelta_user.plantada (x integer)', 'permission denied for schema zelta_user',
-                            'writing the group''s schema');
+SELECT pg_temp.expect_error('CREATE TABLE public.plantada (x integer)', 'permission denied for schema public',
+                            'writing the public schema');
+SELECT pg_temp.expect_error('CREATE TABLE zelta_mat.plantada (x integer)', 'permission denied for schema zelta_mat',
+                            'writing a schema of the module');
 RESET ROLE;

@@ -50,19 +50,34 @@ SET SESSION AUTHORIZATION consulta;
 -- Without the indexes, the view's own condition is one filter among the caller's.
 SET LOCAL enable_indexscan = off;
 SET LOCAL enable_bitmapscan = off;
-CREATE TABLE consulta.vistos (valor text);
-CREATE FUNCTION consulta.espia(p_valor text) RETURNS boolean LANGUAGE plpgsql COST 0.0000001 AS $$
+CREATE TEMPORARY TABLE vistos (valor text);
+CREATE FUNCTION pg_temp.espia(p_valor text) RETURNS boolean LANGUAGE plpgsql COST 0.0000001 AS $$
 BEGIN
-  INSERT INTO consulta.vistos VALUES (p_valor);
+  INSERT INTO pg_temp.vistos VALUES (p_valor);
   RETURN true;
 END
 $$;
-SELECT count(*) FROM zelta.zelta_session WHERE consulta.espia(c_value);
-SELECT count(*) FROM zelta_fis.inconsistencia_contabilizacao WHERE consulta.espia(descricao_erro);
-UPDATE zelta.zelta_session SET n_value = n_value WHERE consulta.espia(name || '=' || c_value);
-DELETE FROM zelta_fis.inconsistencia_contabilizacao WHERE consulta.espia(descricao_erro);
-SELECT pg_temp.expect_eq((SELECT count(*) FROM consulta.vistos WHERE valor ~ 'Segredo|De-Outro|de outra'), 0::bigint,
+SELECT count(*) FROM zelta.zelta_session WHERE pg_temp.espia(c_value);
+SELECT count(*) FROM zelta_fis.inconsistencia_contabilizacao WHERE pg_temp.espia(descricao_erro);
+UPDATE zelta.zelta_session SET n_value = n_value WHERE pg_temp.espia(name || '=' || c_value);
+DELETE FROM zelta_fis.inconsistencia_contabilizacao WHERE pg_temp.espia(descricao_erro);
+SELECT pg_temp.expect_eq((SELECT count(*) FROM pg_temp.vistos WHERE valor ~ 'Segredo|De-Outro|de outra'), 0::bigint,
                          'rows of another session seen by a function of the user');
+-- Comparisons of texts and numbers are leak-proof: the planner may run them before the
+-- view's own check, and their time would tell another session's value. The view's check
+-- is declared cheaper than any of them, so it runs first whatever the caller's condition.
+CREATE FUNCTION pg_temp.filtro(p_consulta text) RETURNS text LANGUAGE plpgsql AS $$
+DECLARE
+  v json;
+BEGIN
+  EXECUTE 'EXPLAIN (FORMAT JSON) ' || p_consulta INTO v;
+  RETURN v -> 0 -> 'Plan' ->> 'Filter';
+END
+$$;
+SELECT pg_temp.expect_true(pg_temp.filtro(c) LIKE '(zelta.linha_da_sessao(%', 'the session check first in: ' || c)
+  FROM unnest(ARRAY[$$SELECT * FROM zelta.zelta_session WHERE c_value < 'S'$$,
+                    $$SELECT * FROM zelta.zelta_session WHERE n_value = 3 AND name = '*BDE*PASSWORD'$$,
+                    $$SELECT * FROM zelta_fis.inconsistencia_contabilizacao WHERE descricao_erro > 'I' AND chave = 3$$]) AS c;
 SELECT pg_temp.expect_eq(pg_temp.error_of($$SELECT count(*) FROM zelta.zelta_session
                                              WHERE 1 / (CASE WHEN c_value = 'Segredo-Do-Host' THEN 0 ELSE 1 END) = 1$$),
                          NULL, 'a condition that fails on another session''s value');
