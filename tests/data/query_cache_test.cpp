@@ -13,8 +13,8 @@ protected:
     void SetUp() override
     {
         QueryTest::SetUp();
-        look->exec("CREATE TABLE qry_item (id numeric(10) PRIMARY KEY, nome varchar(30) NOT NULL, "
-                   "qtd numeric(12,3), data timestamp(0))");
+        createScratchTable("qry_item", "(id numeric(10) PRIMARY KEY, nome varchar(30) NOT NULL, "
+                                       "qtd numeric(12,3), data timestamp(0))");
         look->exec("INSERT INTO qry_item VALUES (1, 'um', 1.5, '2024-01-31'), (2, 'dois', 2, NULL), "
                    "(3, 'tres', NULL, '2024-03-01 10:30:00')");
         statements.setObjectName("Upd_Item");

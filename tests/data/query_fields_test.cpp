@@ -128,7 +128,7 @@ TEST_F(QueryTest, ChangeCheckInputsTreatNullAndEmptyTextAlike)
 
 TEST_F(QueryTest, ABinaryFieldKnowsWhetherItsContentChanged)
 {
-    look->exec("CREATE TABLE qry_blob (id numeric, conteudo bytea)");
+    createScratchTable("qry_blob", "(id numeric, conteudo bytea)");
     look->exec("INSERT INTO qry_blob VALUES (1, '\\x0102')");
     auto query = queryOf({"SELECT ID, CONTEUDO FROM QRY_BLOB"});
     query->setCachedUpdates(true);

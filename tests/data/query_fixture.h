@@ -52,6 +52,15 @@ protected:
         return query;
     }
 
+    // A table of the test's own that both sessions reach by its bare name: users create
+    // only temporary tables, so the administrator makes it (in public) and lets the users
+    // write it. `definition` is what follows CREATE TABLE <name>.
+    void createScratchTable(const QString& name, const QString& definition) const
+    {
+        database->connectAsAdmin().exec(QStringLiteral("CREATE TABLE public.%1 %2; GRANT ALL ON public.%1 TO zelta_user")
+                                            .arg(name, definition));
+    }
+
     TestDatabase* database = nullptr;
     Connection* connection = nullptr;
     std::unique_ptr<PgConnection> look;  // reads what Data_Base committed

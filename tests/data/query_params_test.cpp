@@ -80,7 +80,7 @@ TEST_F(QueryTest, ParametersAreReachedByPositionAndByName)
 
 TEST_F(QueryTest, ExecuteRunsAStatementThatReturnsNoRows)
 {
-    look->exec("CREATE TABLE qry_exec (id numeric)");
+    createScratchTable("qry_exec", "(id numeric)");
     auto query = queryOf({"INSERT INTO QRY_EXEC (ID)", "SELECT :A FROM DUAL UNION ALL SELECT :A + 1 FROM DUAL"});
     query->setParamAsFloat("A", 1);
     EXPECT_EQ(query->execSql(), 2);
