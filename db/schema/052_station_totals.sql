@@ -24,7 +24,8 @@ CREATE INDEX IF NOT EXISTS balanco_contagem_total_material
 -- Each total is added to by INSERT ... ON CONFLICT DO UPDATE, so two sessions adding to the
 -- same total never lose one another's addition: the second waits for the first's row lock
 -- and adds to what the first committed (or to what was there when the first rolled back).
--- Totals are written in key order, so statements writing several never deadlock on them.
+-- Totals are written in key order, so two statements writing several lock them in the same
+-- order and do not deadlock on them.
 -- Runs with its owner's rights (users may not write the totals), and only for the readings.
 CREATE OR REPLACE FUNCTION zelta_mat.balanco_contagem_total_apos_gravacao()
 RETURNS trigger
