@@ -263,6 +263,14 @@ Replay Replay::only(const std::function<bool(const QByteArray& sql)>& keep) cons
     return kept;
 }
 
+Replay Replay::replaced(const QByteArray& from, const QByteArray& to) const
+{
+    Replay result = *this;
+    for (Statement& statement : result.m_statements)
+        statement.sql.replace(from, to);
+    return result;
+}
+
 QList<QByteArray> Replay::texts() const
 {
     QList<QByteArray> result;

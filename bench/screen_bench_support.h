@@ -87,6 +87,8 @@ public:
     bool run(PGconn* session, std::string* failure, const QHash<QString, QByteArray>& values = {}) const;
     // The statements whose text (as sent) `keep` accepts, in their order.
     Replay only(const std::function<bool(const QByteArray& sql)>& keep) const;
+    // The same statements with `from` replaced by `to` in their texts.
+    Replay replaced(const QByteArray& from, const QByteArray& to) const;
     // The text of each statement as sent.
     QList<QByteArray> texts() const;
     // What the statements cost the server, planning and running them (EXPLAIN ANALYZE, their

@@ -6,6 +6,12 @@
 // checks that the count holds exactly the readings sent (none lost, none twice) and, where the
 // database keeps the station's totals, that they equal the readings' sums.
 //
+// Each station reads its own part of the count's materials (as the storekeepers of a big
+// warehouse each count an aisle), every material about ten times in the readings there before.
+// Where the database keeps the station's totals, the run is made twice, side by side: with the
+// grid's sums taken from every reading of the count (the station's statement before the totals)
+// and from the totals; the readings are set up afresh before each.
+//
 // The statements are those a station sent for one reading, as the driver translated and bound
 // them, sent again through libpq with each station's own key, material, label and workstation.
 // The readings are the benchmark's own and are removed at the end; the 10,000-item count is
@@ -74,20 +80,29 @@ bool keepsTotals(PGconn* admin)
     return scalar(admin, "select to_regclass('zelta_mat.balanco_contagem_total') is not null") == QLatin1String("t");
 }
 
-// The count's readings become 100,000 readings spread over the stations' workstations and the
-// count's materials, as if the stations had read them; statistics and visibility brought up to
-// date, as the database's own maintenance does.
+// The first material of a station's part of the count's materials, and how many the part has.
+int firstMaterialOf(int station, int stations)
+{
+    return kFirstMaterial + station * (kMaterials / stations);
+}
+
+// The count's readings become 100,000 readings of the stations' workstations, each station's
+// over its own part of the materials, as if the stations had read them; statistics and
+// visibility brought up to date, as the database's own maintenance does.
 bool setUpReadings(PGconn* admin, int stations)
 {
     const QByteArray count = number(kCountKey);
+    const QByteArray station = "(n % " + number(stations) + ")";
+    const QByteArray part = number(kMaterials / stations);
     return exec(admin, ("delete from zelta_mat.balanco_contagem_material where id_balanco = " + count).constData())
            && exec(admin, ("insert into zelta_mat.balanco_contagem_material (id_balanco_contagem_material, id_balanco, "
                            "codigo_material, codigo_barras_lido, quantidade_contagem, data_contagem, usuario_contagem, "
                            "estacao_trabalho) "
                            "select nextval('zelta_mat.sq_balanco_contagem_material'), " + count + ", m, m::text, 1, "
-                           "localtimestamp, 'almoxarife', 'CARGA' || lpad((1 + n % " + number(stations) + ")::text, 2, '0') "
+                           "localtimestamp, 'almoxarife', 'CARGA' || lpad((1 + " + station + ")::text, 2, '0') "
                            "from generate_series(1, " + number(kExistingReadings) + ") n, "
-                           "lateral (select " + number(kFirstMaterial) + " + (n * 7919) % " + number(kMaterials) + " m) x")
+                           "lateral (select " + number(kFirstMaterial) + " + " + station + " * " + part + " + (n / "
+                           + number(stations) + ") % " + part + " m) x")
                               .constData())
            && exec(admin, "vacuum analyze zelta_mat.balanco_contagem_material")
            && (!keepsTotals(admin) || exec(admin, "vacuum analyze zelta_mat.balanco_contagem_total"));
@@ -128,8 +143,9 @@ struct StationResult {
 
 // One station: its own session, reading the count's materials one after another until the
 // time is up. Keys come from a range set aside for the run.
-void runStation(const QByteArray& conninfo, const bench::Replay& statements, int station, qint64 firstKey,
-                std::atomic<qint64>& nextKey, std::chrono::seconds duration, std::latch& start, StationResult& result)
+void runStation(const QByteArray& conninfo, const bench::Replay& statements, int station, int stations,
+                qint64 firstKey, std::atomic<qint64>& nextKey, std::chrono::seconds duration, std::latch& start,
+                StationResult& result)
 {
     PGconn* session = PQconnectdb(conninfo.constData());
     const bool connected = PQstatus(session) == CONNECTION_OK;
@@ -137,10 +153,11 @@ void runStation(const QByteArray& conninfo, const bench::Replay& statements, int
         result.failure = PQerrorMessage(session);
     start.arrive_and_wait();
     const auto end = std::chrono::steady_clock::now() + duration;
-    int material = kFirstMaterial + (station * 311) % kMaterials;
+    const int part = kMaterials / stations;
+    int read = 0;
     while (connected && std::chrono::steady_clock::now() < end) {
         const qint64 key = firstKey + nextKey.fetch_add(1);
-        const QByteArray code = number(material);
+        const QByteArray code = number(firstMaterialOf(station, stations) + read++ % part);
         const QHash<QString, QByteArray> values{{QStringLiteral("id_balanco_contagem_material"), number(key)},
                                                 {QStringLiteral("codigo_material"), code},
                                                 {QStringLiteral("codigo_barras_lido"), code},
@@ -150,7 +167,6 @@ void runStation(const QByteArray& conninfo, const bench::Replay& statements, int
         if (!statements.run(session, &result.failure, values))
             break;
         result.milliseconds.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count());
-        material = material == kLastMaterial ? kFirstMaterial : material + 1;
     }
     PQfinish(session);
 }
@@ -202,6 +218,62 @@ bool checkReadings(PGconn* admin, qint64 sent)
     return exact;
 }
 
+struct Figures {
+    double perSecond = 0;
+    double median = 0;
+    double p95 = 0;
+    bool ok = false;
+};
+
+// One run of the stations on the count holding 100,000 readings; prints and returns its figures.
+Figures runPhase(const char* name, const bench::Replay& statements, const Settings& settings, PGconn* admin,
+                 const QByteArray& database)
+{
+    Figures figures;
+    if (!setUpReadings(admin, settings.stations))
+        return figures;
+    // Keys for the run, set aside at once so that the stations need not ask the sequence.
+    const qint64 firstKey = scalar(admin, "select nextval('zelta_mat.sq_balanco_contagem_material') + 1").toLongLong();
+    exec(admin, ("select setval('zelta_mat.sq_balanco_contagem_material', " + number(firstKey + 100000000) + ")").constData());
+
+    const QByteArray conninfo = "dbname=" + database;
+    std::vector<StationResult> results(size_t(settings.stations));
+    std::vector<std::thread> stations;
+    std::atomic<qint64> nextKey{0};
+    // The stations connect first; the time counts from when all are ready.
+    std::latch start(settings.stations + 1);
+    for (int s = 0; s < settings.stations; ++s)
+        stations.emplace_back(runStation, conninfo, std::cref(statements), s, settings.stations, firstKey,
+                              std::ref(nextKey), std::chrono::seconds(settings.seconds), std::ref(start),
+                              std::ref(results[size_t(s)]));
+    start.arrive_and_wait();
+    const auto began = std::chrono::steady_clock::now();
+    for (std::thread& station : stations)
+        station.join();
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+
+    std::vector<double> all;
+    bool failed = false;
+    for (const StationResult& result : results) {
+        all.insert(all.end(), result.milliseconds.begin(), result.milliseconds.end());
+        if (!result.failure.empty()) {
+            std::fprintf(stderr, "a station failed: %s\n", result.failure.c_str());
+            failed = true;
+        }
+    }
+    std::sort(all.begin(), all.end());
+    figures.perSecond = double(all.size()) / elapsed;
+    figures.median = percentile(all, 0.5);
+    figures.p95 = percentile(all, 0.95);
+    std::printf("%s: stations %d, %d s, %d readings there before\n", name, settings.stations, settings.seconds,
+                kExistingReadings);
+    std::printf("readings %zu, %.1f readings/s, reading median %.2f ms, p95 %.2f ms\n", all.size(), figures.perSecond,
+                figures.median, figures.p95);
+    figures.ok = checkReadings(admin, qint64(all.size())) && !failed;
+    std::fflush(stdout);
+    return figures;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -219,7 +291,7 @@ int main(int argc, char** argv)
     if (!bench::ensureCountOf10000Items(session, database))
         return EXIT_FAILURE;
     PGconn* admin = bench::connectAsAdministrator(database);
-    if (!admin || !setUpReadings(admin, settings.stations))
+    if (!admin)
         return EXIT_FAILURE;
 
     Connection* dataBase = Connection::named(QStringLiteral("Data_Base"));
@@ -238,44 +310,23 @@ int main(int argc, char** argv)
     for (const QByteArray& sql : statements.texts())
         std::printf("  %s\n", sql.simplified().left(110).constData());
 
-    // Keys for the run, set aside at once so that the stations need not ask the sequence.
-    const qint64 firstKey = scalar(admin, "select nextval('zelta_mat.sq_balanco_contagem_material') + 1").toLongLong();
-    exec(admin, ("select setval('zelta_mat.sq_balanco_contagem_material', " + number(firstKey + 100000000) + ")").constData());
-
-    const QByteArray conninfo = "dbname=" + database;
-    std::vector<StationResult> results(size_t(settings.stations));
-    std::vector<std::thread> stations;
-    std::atomic<qint64> nextKey{0};
-    std::latch start(settings.stations + 1);
-    // The stations connect first; the time counts from when all are ready.
-    for (int s = 0; s < settings.stations; ++s)
-        stations.emplace_back(runStation, conninfo, std::cref(statements), s, firstKey, std::ref(nextKey),
-                              std::chrono::seconds(settings.seconds),
-                              std::ref(start), std::ref(results[size_t(s)]));
-    start.arrive_and_wait();
-    const auto began = std::chrono::steady_clock::now();
-    for (std::thread& station : stations)
-        station.join();
-    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-
-    std::vector<double> all;
-    bool failed = false;
-    for (const StationResult& result : results) {
-        all.insert(all.end(), result.milliseconds.begin(), result.milliseconds.end());
-        if (!result.failure.empty()) {
-            std::fprintf(stderr, "a station failed: %s\n", result.failure.c_str());
-            failed = true;
-        }
+    bool ok = true;
+    if (keepsTotals(admin)) {
+        // The station's statement before the totals: the same, over the readings themselves.
+        const bench::Replay overReadings =
+            statements.replaced("zelta_mat.balanco_contagem_total", "zelta_mat.balanco_contagem_material");
+        const Figures before = runPhase("grid summed from the readings", overReadings, settings, admin, database);
+        const Figures after = runPhase("grid summed from the totals", statements, settings, admin, database);
+        std::printf("totals against readings: %.2f times the readings per second, median %.2f, p95 %.2f times\n",
+                    after.perSecond / before.perSecond, after.median / before.median, after.p95 / before.p95);
+        ok = before.ok && after.ok;
+    } else {
+        ok = runPhase("grid summed from the readings", statements, settings, admin, database).ok;
     }
-    std::sort(all.begin(), all.end());
-    std::printf("stations %d, %d s, %d readings there before\n", settings.stations, settings.seconds, kExistingReadings);
-    std::printf("readings %zu, %.1f readings/s, reading median %.2f ms, p95 %.2f ms\n", all.size(),
-                double(all.size()) / elapsed, percentile(all, 0.5), percentile(all, 0.95));
-    const bool exact = checkReadings(admin, qint64(all.size()));
 
     exec(admin, ("delete from zelta_mat.balanco_contagem_material where id_balanco = " + number(kCountKey)).constData());
     dataBase->close();
     PQfinish(admin);
     PQfinish(session);
-    return failed || !exact ? EXIT_FAILURE : EXIT_SUCCESS;
+    return ok ? EXIT_SUCCESS : EXIT_FAILURE;
 }
