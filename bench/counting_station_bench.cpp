@@ -6,8 +6,10 @@
 // items costs when the station closes.
 //
 // The bare figures replay, through PQexecParams, the very statements the station sent for one
-// reading, as the driver translated and bound them. Each benchmark reports the median of its
-// operations in milliseconds (median_ms).
+// reading, as the driver translated and bound them; they also give what those statements cost
+// the server (server_ms: planning and running them, triggers included, by EXPLAIN ANALYZE, the
+// median of ten runs rolled back). Each benchmark reports the median of its operations in
+// milliseconds (median_ms).
 //
 // The readings are the benchmark's own and are removed at the end; the 10,000-item count is
 // shared with the item entry's benchmark (added when missing); the demo database is refused.
@@ -31,8 +33,11 @@
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 using namespace balanco;
 using bench::exec;
@@ -79,7 +84,9 @@ bool useReadings(int readings)
                             "from generate_series(1, " + number(readings) + ") n, "
                             "lateral (select " + number(kFirstMaterial) + " + (n * 7919) % "
                             + number(kLastMaterial - kFirstMaterial + 1) + " m) x")
-           && run(admin, "vacuum analyze zelta_mat.balanco_contagem_material");
+           && run(admin, "vacuum analyze zelta_mat.balanco_contagem_material")
+           && (bench::scalar(admin, "select to_regclass('zelta_mat.balanco_contagem_total') is null") == QLatin1String("t")
+               || run(admin, "vacuum analyze zelta_mat.balanco_contagem_total"));
 }
 
 QLineEdit* labelBox()
@@ -115,6 +122,23 @@ void readingAtTheStation(benchmark::State& state, int readings)
     state.counters["grid_rows"] = station->Q_Resumo->recordCount();
 }
 
+// The median of what one reading's statements cost the server, over ten runs rolled back.
+double serverMilliseconds(const bench::Replay& replay, benchmark::State& state)
+{
+    std::vector<double> runs;
+    for (int i = 0; i < 10; ++i) {
+        std::string failure;
+        const double milliseconds = replay.serverMilliseconds(session, &failure);
+        if (milliseconds < 0) {
+            state.SkipWithError(failure.c_str());
+            return 0;
+        }
+        runs.push_back(milliseconds);
+    }
+    std::sort(runs.begin(), runs.end());
+    return runs[runs.size() / 2];
+}
+
 void readingBare(benchmark::State& state, int readings)
 {
     if (!useReadings(readings)) {
@@ -129,6 +153,8 @@ void readingBare(benchmark::State& state, int readings)
     state.counters["statements"] = replay.size();
     timeEach(state, [&] { exec(session, deleteStored.constData()); },
              [&] { return bench::replayed(session, replay, state); });
+    exec(session, deleteStored.constData());
+    state.counters["server_ms"] = serverMilliseconds(replay, state);
 }
 
 // Folds the count's 100,000 readings into its items, as the detail screen does when the

@@ -9,9 +9,13 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QWidget>
 
 #include <algorithm>
+#include <iterator>
 #include <cstdio>
 
 namespace balanco::bench {
@@ -189,21 +193,33 @@ Replay Replay::of(const std::function<void()>& operation)
     return replay;
 }
 
-bool Replay::run(PGconn* session, std::string* failure) const
+PGresult* Replay::send(PGconn* session, const Statement& statement, const QByteArray& prefix,
+                       const QHash<QString, QByteArray>& given)
+{
+    std::vector<Oid> types;
+    std::vector<const char*> values;
+    std::vector<int> lengths;
+    std::vector<int> formats;
+    std::vector<pg::BoundValue> bound = statement.values;
+    for (size_t i = 0; i < bound.size(); ++i) {
+        const auto value = given.constFind(statement.names[i].toLower());
+        if (value != given.cend())
+            bound[i] = pg::BoundValue{bound[i].type, false, false, *value};
+    }
+    for (const pg::BoundValue& value : bound) {
+        types.push_back(value.type);
+        values.push_back(value.isNull ? nullptr : value.data.constData());
+        lengths.push_back(int(value.data.size()));
+        formats.push_back(value.isBinary ? 1 : 0);
+    }
+    return PQexecParams(session, (prefix + statement.sql).constData(), int(values.size()), types.data(), values.data(),
+                        lengths.data(), formats.data(), 0);
+}
+
+bool Replay::run(PGconn* session, std::string* failure, const QHash<QString, QByteArray>& given) const
 {
     for (const Statement& statement : m_statements) {
-        std::vector<Oid> types;
-        std::vector<const char*> values;
-        std::vector<int> lengths;
-        std::vector<int> formats;
-        for (const pg::BoundValue& value : statement.values) {
-            types.push_back(value.type);
-            values.push_back(value.isNull ? nullptr : value.data.constData());
-            lengths.push_back(int(value.data.size()));
-            formats.push_back(value.isBinary ? 1 : 0);
-        }
-        PGresult* result = PQexecParams(session, statement.sql.constData(), int(values.size()), types.data(),
-                                        values.data(), lengths.data(), formats.data(), 0);
+        PGresult* result = send(session, statement, {}, given);
         const ExecStatusType status = PQresultStatus(result);
         PQclear(result);
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
@@ -213,6 +229,54 @@ bool Replay::run(PGconn* session, std::string* failure) const
         }
     }
     return true;
+}
+
+double Replay::serverMilliseconds(PGconn* session, std::string* failure) const
+{
+    double milliseconds = 0;
+    exec(session, "begin");
+    for (const Statement& statement : m_statements) {
+        const QByteArray word = statement.sql.trimmed().toUpper();
+        if (word == "BEGIN" || word == "COMMIT")
+            continue;
+        PGresult* result = send(session, statement, "explain (analyze, format json) ", {});
+        if (PQresultStatus(result) != PGRES_TUPLES_OK) {
+            *failure = PQerrorMessage(session);
+            PQclear(result);
+            exec(session, "rollback");
+            return -1;
+        }
+        const QJsonObject plan = QJsonDocument::fromJson(QByteArray(PQgetvalue(result, 0, 0))).array().first().toObject();
+        milliseconds += plan.value(QStringLiteral("Planning Time")).toDouble()
+                        + plan.value(QStringLiteral("Execution Time")).toDouble();
+        PQclear(result);
+    }
+    exec(session, "rollback");
+    return milliseconds;
+}
+
+Replay Replay::only(const std::function<bool(const QByteArray& sql)>& keep) const
+{
+    Replay kept;
+    std::copy_if(m_statements.begin(), m_statements.end(), std::back_inserter(kept.m_statements),
+                 [&](const Statement& statement) { return keep(statement.sql); });
+    return kept;
+}
+
+Replay Replay::replaced(const QByteArray& from, const QByteArray& to) const
+{
+    Replay result = *this;
+    for (Statement& statement : result.m_statements)
+        statement.sql.replace(from, to);
+    return result;
+}
+
+QList<QByteArray> Replay::texts() const
+{
+    QList<QByteArray> result;
+    for (const Statement& statement : m_statements)
+        result << statement.sql;
+    return result;
 }
 
 QByteArray Replay::valueOf(const QString& parameter) const

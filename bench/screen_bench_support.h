@@ -7,6 +7,7 @@
 #include "data/pg_values.h"
 #include "ui/dialogs.h"
 
+#include <QHash>
 #include <QString>
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
@@ -82,7 +83,18 @@ public:
     static Replay of(const std::function<void()>& operation);
 
     // False, with the server's message, when a statement fails (the transaction is rolled back).
-    bool run(PGconn* session, std::string* failure) const;
+    // `values` gives some parameters (named in lower case) other values, as text.
+    bool run(PGconn* session, std::string* failure, const QHash<QString, QByteArray>& values = {}) const;
+    // The statements whose text (as sent) `keep` accepts, in their order.
+    Replay only(const std::function<bool(const QByteArray& sql)>& keep) const;
+    // The same statements with `from` replaced by `to` in their texts.
+    Replay replaced(const QByteArray& from, const QByteArray& to) const;
+    // The text of each statement as sent.
+    QList<QByteArray> texts() const;
+    // What the statements cost the server, planning and running them (EXPLAIN ANALYZE, their
+    // triggers included), in milliseconds; run in a transaction that is rolled back. Negative,
+    // with the server's message, when one fails.
+    double serverMilliseconds(PGconn* session, std::string* failure) const;
     int size() const { return int(m_statements.size()); }
     // The value bound to a parameter of the statements, as text.
     QByteArray valueOf(const QString& parameter) const;
@@ -94,6 +106,9 @@ private:
         std::vector<pg::BoundValue> values;
     };
     void add(const StatementLogEntry& entry);
+    // Sends one statement, its text after `prefix`, with some parameters given other values.
+    static PGresult* send(PGconn* session, const Statement& statement, const QByteArray& prefix,
+                          const QHash<QString, QByteArray>& given);
 
     std::vector<Statement> m_statements;
 };

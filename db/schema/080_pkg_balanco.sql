@@ -122,11 +122,13 @@ BEGIN
     FROM zelta_mat.almoxarifado a WHERE a.codigo_almoxarifado = b.codigo_almoxarifado;
 
   WITH leituras AS (
+         -- The readings' totals per workstation (052_station_totals.sql) add up to the same
+         -- sums as the readings, from one row per material and workstation instead of each reading.
          SELECT c.codigo_material,
                 sum(c.quantidade_contagem) AS total,
                 m.codigo_unidade_medida,
                 zelta_mat.estoque_atual_almoxarifado(c.codigo_material, b.codigo_almoxarifado, b.data) AS estoque
-           FROM zelta_mat.balanco_contagem_material c
+           FROM zelta_mat.balanco_contagem_total c
            JOIN zelta_mat.material m ON m.codigo_material = c.codigo_material
           WHERE c.id_balanco = b.sequencial_balanco
           GROUP BY c.codigo_material, m.codigo_unidade_medida),

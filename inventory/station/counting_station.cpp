@@ -114,13 +114,17 @@ const QStringList UltimaLeituraSql{
     QStringLiteral(" where rownum <= 1"),
 };
 
+// The readings summed per material, taken from the totals the database keeps per workstation
+// and material (zelta_mat.balanco_contagem_total) instead of from every reading of the count:
+// the grid's cost follows the materials shown, not the readings. Same columns, rows and order
+// as summing the readings themselves.
 const QStringList ResumoSql{
     QStringLiteral("select c.codigo_material,"),
     QStringLiteral("       m.nome nome_material,"),
     QStringLiteral("       m.UNIDADE_MEDIDA,"),
     QStringLiteral("       sum(c.quantidade_contagem)quantidade_contagem"),
     QStringLiteral(""),
-    QStringLiteral("  from zelta_mat.balanco_contagem_material c,"),
+    QStringLiteral("  from zelta_mat.balanco_contagem_total c,"),
     QStringLiteral("       zelta_mat.v_material m"),
     QStringLiteral(" where m.codigo_material  = c.codigo_material"),
     QStringLiteral("   and c.id_balanco       = :sequencial_balanco"),

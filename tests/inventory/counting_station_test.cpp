@@ -322,6 +322,83 @@ TEST_F(CountingStationTest, StationFilterWithTwoWorkstationsAndOneNamedX)
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
 
+// The grid's sums as the station's first statement took them, over every reading of the count.
+const QStringList ReadingsSummedSql{
+    QStringLiteral("select c.codigo_material,"),
+    QStringLiteral("       m.nome nome_material,"),
+    QStringLiteral("       m.UNIDADE_MEDIDA,"),
+    QStringLiteral("       sum(c.quantidade_contagem)quantidade_contagem"),
+    QStringLiteral(""),
+    QStringLiteral("  from zelta_mat.balanco_contagem_material c,"),
+    QStringLiteral("       zelta_mat.v_material m"),
+    QStringLiteral(" where m.codigo_material  = c.codigo_material"),
+    QStringLiteral("   and c.id_balanco       = :sequencial_balanco"),
+    QStringLiteral("   and c.estacao_trabalho = decode(:estacao,'X', c.estacao_trabalho, :estacao)"),
+    QStringLiteral(""),
+    QStringLiteral("group by c.codigo_material,"),
+    QStringLiteral("         m.nome,"),
+    QStringLiteral("         m.UNIDADE_MEDIDA"),
+    QStringLiteral(""),
+    QStringLiteral(" order by c.codigo_material"),
+};
+
+// Every column of every row, with the columns' names and types: "NAME:type ... | v|v|v ...".
+QString contents(const balanco::Query& query)
+{
+    QStringList out;
+    for (int column = 0; column < query.fieldCount(); ++column)
+        out << query.field(column)->name() + ':' + QString::number(int(query.field(column)->type()));
+    for (int row = 0; row < query.recordCount(); ++row) {
+        QStringList values;
+        for (int column = 0; column < query.fieldCount(); ++column)
+            values << query.value(row, column).toString();
+        out << '|' + values.join('|');
+    }
+    return out.join(' ');
+}
+
+// The grid reads the totals the database keeps; it gives row for row what summing the readings
+// gives, for this workstation and for all: several workstations, one left empty, decimals,
+// materials of different units, readings changed and deleted since, another count's readings.
+TEST_F(CountingStationTest, TheGridGivesWhatSummingTheReadingsGives)
+{
+    addCount(kCount + 1, 1, 0);
+    admin().exec(QStringLiteral(
+        "insert into zelta_mat.balanco_contagem_material (id_balanco_contagem_material, id_balanco, codigo_material, "
+        "codigo_barras_lido, quantidade_contagem, estacao_trabalho) "
+        "select nextval('zelta_mat.sq_balanco_contagem_material'), b, m, m::text, q, e from (values "
+        "(%1, 1, 1, 'ESTACAO1'), (%1, 1, 2.5, 'ESTACAO1'), (%1, 1, 0.125, 'ESTACAO2'), (%1, 18, 3, 'ESTACAO2'), "
+        "(%1, 19, 1, null), (%1, 19, 4, 'ESTACAO1'), (%1, 22, 1.50, 'ESTACAO1'), (%1, 32, 7, null), "
+        "(%1, 40, 2, 'ESTACAO1'), (%1, 40, 1, 'ESTACAO3'), (%2, 1, 100, 'ESTACAO1'), (%2, 2, 5, 'ESTACAO1')) "
+        "r (b, m, q, e)")
+                     .arg(kCount)
+                     .arg(kCount + 1));
+    admin().exec(QStringLiteral("update zelta_mat.balanco_contagem_material set quantidade_contagem = 6 "
+                                "where id_balanco = %1 and codigo_material = 18").arg(kCount));
+    admin().exec(QStringLiteral("delete from zelta_mat.balanco_contagem_material "
+                                "where id_balanco = %1 and codigo_material = 40 and estacao_trabalho = 'ESTACAO3'").arg(kCount));
+    openList();
+    atStation(kCount, [&](Station* station) {
+        readLabel(QStringLiteral("(2)22(Q)0,5"));
+        for (const int filter : {Station::EstaEstacao, Station::Geral}) {
+            SCOPED_TRACE(filter);
+            station->rgEstacaoLeitura->setItemIndex(filter);
+            balanco::Query summed;
+            summed.setDatabaseName(QStringLiteral("Data_Base"));
+            summed.sql().setLines(ReadingsSummedSql);
+            summed.setParamAsFloat(QStringLiteral("sequencial_balanco"), kCount);
+            summed.setParamAsString(QStringLiteral("estacao"),
+                                    filter == Station::Geral ? QStringLiteral("X") : QStringLiteral("ESTACAO1"));
+            summed.open();
+            EXPECT_EQ(contents(*station->Q_Resumo), contents(summed));
+            EXPECT_EQ(station->Q_Resumo->recordCount(), filter == Station::Geral ? 5 : 4);
+        }
+        // A reading without workstation is no workstation's, nor in all of them.
+        EXPECT_EQ(summary(station), QStringLiteral("1:3.625 18:6 19:4 22:2 40:2"));
+    });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
 // --- The workstation's parameters ---------------------------------------------------------------
 
 TEST_F(CountingStationTest, ReaderLKeepsCopiedTextOutOfTheBox)

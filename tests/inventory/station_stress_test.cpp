@@ -2,7 +2,8 @@
 // host loads it, with its own database session and workstation name, all reading into the
 // same count: plain and prefix-2 labels mixed with refused ones. Nothing is lost or doubled:
 // the count holds exactly the good readings, each station's own sums are its own, the sums of
-// all are everyone's, and the items folded when the stations close carry the same totals.
+// all are everyone's, the totals the database keeps equal the readings' sums, and the items
+// folded when the stations close carry the same totals.
 
 #include "tests/support/test_database.h"
 
@@ -172,6 +173,9 @@ TEST(CountingStationsAtOnce, FourStationsReadIntoOneCountAndNothingIsLostOrDoubl
                                           "zelta_mat.balanco_contagem_material where id_balanco = %1")
                                .arg(kCount)),
               QString::number(kStations * kGoodLabels));
+    // The totals the database keeps for the grid equal the readings' sums.
+    EXPECT_EQ(admin.scalar(QStringLiteral("select count(*) from zelta_mat.balanco_contagem_total_divergente()")),
+              QStringLiteral("0"));
     // Closing the stations folded the readings into one item per material with the totals.
     EXPECT_EQ(admin.scalar(QStringLiteral("select string_agg(codigo_material || ':' || trim_scale(quantidade), ' ' "
                                           "order by codigo_material) from zelta_mat.item_balanco "
