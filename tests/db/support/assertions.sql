@@ -44,25 +44,11 @@ $$;
 
 -- The message of the error that a statement raises, or null.
 CREATE FUNCTION pg_temp.error_of(statement text)
-RETURNS text LANGUAGE plpgsql AS $$
-DECLARE
-  raised record;
-BEGIN
-  SELECT * INTO raised FROM pg_temp.raised_by(statement);
-  RETURN raised.message;
-END
-$$;
+RETURNS text LANGUAGE sql AS $$ SELECT message FROM pg_temp.raised_by(statement) $$;
 
 -- The whole text of the error that a statement raises, as the data layer reports it, or null.
 CREATE FUNCTION pg_temp.technical_text_of(statement text)
-RETURNS text LANGUAGE plpgsql AS $$
-DECLARE
-  raised record;
-BEGIN
-  SELECT * INTO raised FROM pg_temp.raised_by(statement);
-  RETURN raised.technical;
-END
-$$;
+RETURNS text LANGUAGE sql AS $$ SELECT technical FROM pg_temp.raised_by(statement) $$;
 
 -- Expects the statement to fail with a message matching a regular expression; returns the
 -- error's whole text as the data layer reports it.
