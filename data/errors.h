@@ -43,6 +43,12 @@ public:
     const QString& hint() const noexcept { return m_hint; }
     const QString& constraint() const noexcept { return m_constraint; }
 
+    // The server's function that raised the error (PostgreSQL's own name, never translated):
+    // what tells one error from another of the same SQLSTATE whatever language the server
+    // writes its messages in.
+    void setServerFunction(const QString& function) { m_serverFunction = function; }
+    const QString& serverFunction() const noexcept { return m_serverFunction; }
+
     // The whole text, as the database's message function reads it and as the error dialog
     // copies it: the message, then one line for each of detail, hint, constraint, SQLSTATE
     // and statement that is known, in the server's own layout ("DETAIL:  Key (x)=(1) ...").
@@ -67,6 +73,7 @@ private:
     QString m_detail;
     QString m_hint;
     QString m_constraint;
+    QString m_serverFunction;
 };
 
 // The silent abort: cancels the operation under way and shows nothing more.

@@ -117,6 +117,8 @@ DatabaseError errorFrom(PGconn* conn, const PGresult* result, const QString& sta
         error.setDiagnostics(QString::fromUtf8(PQresultErrorField(result, PG_DIAG_MESSAGE_DETAIL)),
                              QString::fromUtf8(PQresultErrorField(result, PG_DIAG_MESSAGE_HINT)),
                              QString::fromUtf8(PQresultErrorField(result, PG_DIAG_CONSTRAINT_NAME)));
+    if (result)
+        error.setServerFunction(QString::fromUtf8(PQresultErrorField(result, PG_DIAG_SOURCE_FUNCTION)));
     return error;
 }
 
@@ -264,10 +266,11 @@ void Session::settlePreparations(const QList<Pending>& pending)
 
 // A table dropped and created again with other columns (the collector import's work tables)
 // leaves a prepared query over it returning rows of another shape, which the server refuses
-// to run: "cached plan must not change result type".
+// to run ("cached plan must not change result type", in the session's language): told by
+// the server's function that checks a cached plan, not by the message's words.
 bool Session::isStalePlan(const DatabaseError& e)
 {
-    return e.sqlState() == QLatin1String("0A000") && e.message().contains(QLatin1String("cached plan"));
+    return e.sqlState() == QLatin1String("0A000") && e.serverFunction() == QLatin1String("RevalidateCachedQuery");
 }
 
 void Session::forgetPrepared(const oracle::Translation& translation)

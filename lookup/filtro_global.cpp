@@ -6,6 +6,7 @@
 #include "framework/clause_markers.h"
 #include "lookup/comma_text.h"
 #include "lookup/search_text.h"
+#include "lookup/short_date.h"
 #include "ui/dialogs.h"
 #include "ui/guard.h"
 #include "ui/style.h"
@@ -34,6 +35,7 @@ constexpr int kHeight = 348;
 
 const QString Descending = QStringLiteral(" desc");
 const QString NoColumnSelected = QStringLiteral("Selecione um campo disponível!");
+const QString InvalidDate = QStringLiteral("Data Inválida!\n\rEstilo válido : DD/MM/AAAA");
 
 QString stringLiteral(const QString& text)
 {
@@ -305,11 +307,8 @@ void TF_FiltroGlobal::prepare(Query* MainTable)
     ParametersValues = MainTable ? MainTable->params() : QList<Param>();
     ParametersCount = qint32(ParametersValues.size());
 
-    QStringList fields;
-    if (MainTable && MainTable->isActive()) {
-        for (int i = 0; i < MainTable->fieldCount(); ++i)
-            fields << MainTable->field(i)->name();
-    }
+    m_columns = columnsOf(MainTable);
+    const QStringList fields = m_columns.keys();
     ListFieldWhere->clear();
     ListFieldWhere->addItems(fields);
 
@@ -360,8 +359,11 @@ QString TF_FiltroGlobal::Expressao(const QString& titulo, const QString& operado
     }
     if (value.isEmpty())
         return {};
+    const std::optional<QString> literal = valueLiteral(column, value);
+    if (!literal)
+        refuseDates({});
     return QLatin1Char(' ') + clauses::quotedColumn(column) + QLatin1Char(' ') + operador + QLatin1Char(' ')
-         + valueLiteral(column, value);
+         + *literal;
 }
 
 QString TF_FiltroGlobal::ExpressaoLike(int opcao)
@@ -389,24 +391,55 @@ void TF_FiltroGlobal::B_PeriodoClick()
     }
     const QString first = Dialogs::input(QStringLiteral("Valor Inicial"), QString(), QString()).value_or(QString());
     const QString last = Dialogs::input(QStringLiteral("Valor Final"), QString(), QString()).value_or(QString());
-    const QString from = valueLiteral(column, first);
-    const QString to = valueLiteral(column, last);
-    appendToCriterion(QLatin1Char(' ') + clauses::quotedColumn(column) + QStringLiteral(" BETWEEN ") + from
-                      + QStringLiteral(" AND ") + to);
+    const std::optional<QString> from = valueLiteral(column, first);
+    const std::optional<QString> to = valueLiteral(column, last);
+    // Which of the two boxes holds what is not a date, both when neither is.
+    QStringList unreadable;
+    if (!from)
+        unreadable << QStringLiteral("Valor Inicial: \"%1\"").arg(first);
+    if (!to)
+        unreadable << QStringLiteral("Valor Final: \"%1\"").arg(last);
+    if (!unreadable.isEmpty())
+        refuseDates(unreadable);
+    appendToCriterion(QLatin1Char(' ') + clauses::quotedColumn(column) + QStringLiteral(" BETWEEN ") + *from
+                      + QStringLiteral(" AND ") + *to);
 }
 
-QString TF_FiltroGlobal::valueLiteral(const QString& column, const QString& value) const
+std::optional<QString> TF_FiltroGlobal::valueLiteral(const QString& column, const QString& value) const
 {
-    const Field* field = MTable && MTable->isActive() ? MTable->findField(column) : nullptr;
-    if (!field || field->type() != DataType::DateTime)
+    if (m_columns.value(column, DataType::String) != DataType::DateTime)
         return stringLiteral(value);  // the database converts it for a number column
-    const QDate date = QDate::fromString(value.trimmed(), QStringLiteral("d/M/yyyy"));
-    if (!date.isValid()) {
-        Dialogs::message(QStringLiteral("Data Inválida!\n\rEstilo válido : DD/MM/AAAA"), {}, Dialogs::Icon::Error,
-                         Dialogs::Buttons::Ok);
-        throw Abort();
-    }
+    const QDate date = lookup::readShortDate(value);
+    if (!date.isValid())
+        return std::nullopt;
     return QStringLiteral("TO_DATE('") + date.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral("', 'DD-MM-YYYY')");
+}
+
+void TF_FiltroGlobal::refuseDates(const QStringList& unreadable) const
+{
+    QStringList lines{InvalidDate};
+    lines << unreadable;
+    Dialogs::message(lines.join(QStringLiteral("\n\r")), {}, Dialogs::Icon::Error, Dialogs::Buttons::Ok);
+    throw Abort();
+}
+
+QMap<QString, DataType> TF_FiltroGlobal::columnsOf(Query* MainTable)
+{
+    QMap<QString, DataType> columns;
+    if (MainTable && MainTable->isActive()) {
+        for (int i = 0; i < MainTable->fieldCount(); ++i)
+            columns.insert(MainTable->field(i)->name(), MainTable->field(i)->type());
+        return columns;
+    }
+    // A list whose rows could not be read (a filter that failed on them) has no fields: its
+    // base statement, run for no rows, tells the columns the user can filter on.
+    if (!MainTable || isBlank(SQL_MAINTABLE))
+        return columns;
+    tryStatement(clauses::wrapForFilter(SQL_MAINTABLE) + QStringLiteral(" where 1 = 0"), [&] {
+        for (int i = 0; i < Query1->fieldCount(); ++i)
+            columns.insert(Query1->field(i)->name(), Query1->field(i)->type());
+    });
+    return columns;
 }
 
 void TF_FiltroGlobal::B_LimparClick()
@@ -507,13 +540,15 @@ void TF_FiltroGlobal::Confirma()
     ResultCommand = result;
 }
 
-void TF_FiltroGlobal::tryStatement(const QString& statement)
+void TF_FiltroGlobal::tryStatement(const QString& statement, const std::function<void()>& whileOpen)
 {
     Query1->close();
     Query1->sql().setLines({statement});
     for (const Param& parameter : std::as_const(ParametersValues))
         Query1->setParam(parameter.name, parameter.type, parameter.value);
     Query1->open();
+    if (whileOpen)
+        whileOpen();
     Query1->close();
 }
 

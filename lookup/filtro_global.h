@@ -15,8 +15,12 @@
 
 #include "framework/filter_builder.h"
 
+#include "data/value.h"
+
 #include <QDialog>
+#include <QMap>
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QListWidget;
@@ -103,17 +107,26 @@ private:
     void prepare(balanco::Query* MainTable);
     // The selected column of ListFieldWhere; empty when none is selected.
     QString selectedColumn() const;
+    // The columns of the list's query with their types; those of its base statement when the
+    // query is closed (its rows could not be read).
+    QMap<QString, balanco::DataType> columnsOf(balanco::Query* MainTable);
     // A typed value as a literal for the column's class of field (texts and numbers a string
-    // literal, dates TO_DATE); tells the user and aborts when a date cannot be read.
-    QString valueLiteral(const QString& column, const QString& value) const;
+    // literal, dates TO_DATE of the date read in the short date format); none for a date
+    // that cannot be read.
+    std::optional<QString> valueLiteral(const QString& column, const QString& value) const;
+    // Tells the user that a typed date cannot be read (naming the boxes given, "Valor Final:
+    // ...") and ends the button's action silently.
+    [[noreturn]] void refuseDates(const QStringList& unreadable) const;
     // The sort order as the statement writes it: CODIGO,"NOME" desc.
     QString sortClause() const;
     // Builds the statement, tries it, and leaves it in ResultCommand; a rejected trial has been
     // told to the user and ends with the silent abort.
     void Confirma();
-    void tryStatement(const QString& statement);
+    // Runs the statement with the list's parameters, `whileOpen` reading it before it closes.
+    void tryStatement(const QString& statement, const std::function<void()>& whileOpen = {});
 
     balanco::Query* MTable = nullptr;
+    QMap<QString, balanco::DataType> m_columns;
     QString StrWhere;
     bool m_centred = false;
 };

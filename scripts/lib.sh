@@ -50,16 +50,31 @@ ensure_locales() {
   done
 }
 
-# Configures once, then builds incrementally.
+# Configures the build folder once; later builds are incremental.
+build_configure() {
+  [ -f "$BUILD/build.ninja" ] && return 0
+  say "configuring the build"
+  # A compiler cache, where the machine has one, makes a second clone's build cheap.
+  local launcher=()
+  command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+  cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >&2
+}
+
+# Builds the given targets only (a failure is returned, also where errexit does not hold).
+build_targets() {
+  build_configure || return 1
+  say "building ${*}"
+  cmake --build "$BUILD" --target "$@" >&2
+}
+
+# What the product runs (the target "product": host, module, converters, SQL runner), not
+# the tests and benchmarks.
+build_product() { build_targets product; }
+
+# Everything, tests and benchmarks included.
 build_all() {
-  if [ ! -f "$BUILD/build.ninja" ]; then
-    say "configuring the build"
-    # A compiler cache, where the machine has one, makes a second clone's build cheap.
-    local launcher=()
-    command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-    cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >&2
-  fi
-  say "building"
+  build_configure || return 1
+  say "building everything"
   cmake --build "$BUILD" >&2
 }
 

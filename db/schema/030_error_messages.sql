@@ -67,10 +67,24 @@ AS $$
                E' \t\n')
 $$;
 
+-- One line of the data layer's own (CONSTRAINT, SQLSTATE, DETAIL ...) in a raw error text.
+CREATE OR REPLACE FUNCTION zelta.linha_erro(p_texto text, p_rotulo text)
+RETURNS text
+LANGUAGE sql
+IMMUTABLE
+SET search_path = pg_catalog, pg_temp
+AS $$
+  SELECT nullif(btrim((regexp_match(p_texto, '(?:^|\n)' || p_rotulo || ':[ \t]+([^\n]*)'))[1]), '')
+$$;
+
 -- The user's message (Portuguese) for a raw error text as the data layer reports it: the
--- server's message, possibly with a prefix and further lines. Errors raised by our own
--- functions ("ZELTA-2nnnn: text") pass through with their text; common database errors
--- get a message of their own; anything else keeps the raw text under a general message.
+-- server's message, then its lines DETAIL, CONSTRAINT and SQLSTATE. Errors raised by our own
+-- functions ("ZELTA-2nnnn: text") pass through with their text; common database errors get a
+-- message of their own, chosen by their SQLSTATE and constraint; anything else keeps the
+-- server's message under a general one.
+-- The server writes its messages in the session's lc_messages, so nothing here reads their
+-- wording: only the SQLSTATE, the constraint, the names the message quotes ("x" or «x», in
+-- their order), a length or a type name, which no translation changes.
 CREATE OR REPLACE FUNCTION zelta.pkg_erro__mensagem_erro(p_erro text)
 RETURNS text
 LANGUAGE plpgsql
@@ -78,11 +92,15 @@ STABLE
 SET search_path = pg_catalog, pg_temp
 AS $$
 DECLARE
-  v_texto  text := btrim(replace(coalesce(p_erro, ''), E'\r', ''), E' \t\n');
-  v_estado text;
-  v_padrao text;
-  m        text[];
-  r        zelta.mensagem_restricao%ROWTYPE;
+  v_texto     text := btrim(replace(coalesce(p_erro, ''), E'\r', ''), E' \t\n');
+  v_principal text;
+  v_estado    text;
+  v_detalhe   text;
+  v_nomes     text[];
+  v_nome      text;
+  v_chave     text[];
+  m           text[];
+  r           zelta.mensagem_restricao%ROWTYPE;
 BEGIN
   IF v_texto = '' THEN
     RETURN 'Não foi possível concluir a operação.';
@@ -94,120 +112,80 @@ BEGIN
     RETURN zelta.texto_principal_erro(m[1]);
   END IF;
 
-  IF v_texto ~* ('server closed the connection unexpectedly|no connection to the server'
-                 '|connection to server .* failed|could not connect to server'
-                 '|could not (receive|send) data (from|to) server|terminating connection'
-                 '|connection not open|SSL SYSCALL error|lost synchronization with server'
-                 '|the database system is (shutting down|starting up|in recovery mode)') THEN
+  v_principal := zelta.texto_principal_erro(v_texto);
+  v_estado := coalesce(zelta.linha_erro(v_texto, 'SQLSTATE'),
+                       (regexp_match(v_texto, '(\[|\()([0-9A-Z]{5})(\]|\))'))[2]);
+  v_detalhe := zelta.linha_erro(v_texto, 'DETAIL');
+  v_nomes := ARRAY(SELECT n[1] FROM regexp_matches(v_principal, '["«]([^"»]*)["»]', 'g') AS n);
+  SELECT * INTO r FROM zelta.mensagem_restricao WHERE nome_restricao = zelta.linha_erro(v_texto, 'CONSTRAINT');
+  -- The key and its value of a broken key: "Key (codigo)=(7) ..." in any language.
+  v_chave := regexp_match(v_detalhe, '\((.*)\)=\((.*)\)');
+
+  IF v_estado LIKE '08___' OR v_estado IN ('57P01', '57P02', '57P03') THEN
     RETURN 'A conexão com o banco de dados foi perdida. Feche o sistema e entre novamente.';
   END IF;
 
-  m := regexp_match(v_texto, 'duplicate key value violates unique constraint "([^"]+)"');
-  IF m IS NOT NULL THEN
-    SELECT * INTO r FROM zelta.mensagem_restricao WHERE nome_restricao = m[1];
+  CASE v_estado
+  WHEN '23505' THEN
     RETURN coalesce(r.mensagem, 'Registro já cadastrado: já existe um registro com esta chave.')
-           || coalesce(E'\n' || (SELECT 'Chave: ' || upper(k[1]) || ' = ' || k[2]
-                                   FROM regexp_match(v_texto, 'Key \((.*)\)=\((.*)\) already exists') k), '');
-  END IF;
-
-  m := regexp_match(v_texto, 'update or delete on table "([^"]+)" violates foreign key constraint "([^"]+)" on table "([^"]+)"');
-  IF m IS NOT NULL THEN
-    SELECT * INTO r FROM zelta.mensagem_restricao WHERE nome_restricao = m[2];
-    RETURN coalesce(r.mensagem_exclusao,
-                    format('Não é possível excluir ou alterar este registro: existem registros dependentes em %s.', upper(m[3])));
-  END IF;
-
-  m := regexp_match(v_texto, 'insert or update on table "([^"]+)" violates foreign key constraint "([^"]+)"');
-  IF m IS NOT NULL THEN
-    SELECT * INTO r FROM zelta.mensagem_restricao WHERE nome_restricao = m[2];
-    RETURN coalesce(r.mensagem, 'O código informado não está cadastrado.')
-           || coalesce(E'\n' || (SELECT 'Valor: ' || upper(k[1]) || ' = ' || k[2]
-                                   FROM regexp_match(v_texto, 'Key \((.*)\)=\((.*)\) is not present') k), '');
-  END IF;
-
-  m := regexp_match(v_texto, 'null value in column "([^"]+)"( of relation "([^"]+)")? violates not-null constraint');
-  IF m IS NOT NULL THEN
-    RETURN format('O campo %s é de preenchimento obrigatório.', upper(m[1]));
-  END IF;
-
-  IF v_texto ~ 'new row violates row-level security policy' THEN
-    RETURN 'O registro pertence a uma empresa à qual você não tem acesso.';
-  END IF;
-
-  m := regexp_match(v_texto, 'new row for relation "([^"]+)" violates check constraint "([^"]+)"');
-  IF m IS NOT NULL THEN
-    SELECT * INTO r FROM zelta.mensagem_restricao WHERE nome_restricao = m[2];
-    RETURN coalesce(r.mensagem, format('Valor inválido: o registro não atende à regra %s.', m[2]));
-  END IF;
-
-  m := regexp_match(v_texto, 'value too long for type character( varying)?\(([0-9]+)\)');
-  IF m IS NOT NULL THEN
-    RETURN format('O valor informado é maior que o tamanho do campo (máximo de %s caracteres).', m[2]);
-  END IF;
-
-  IF v_texto ~* ('numeric field overflow|out of range for type (smallint|integer|bigint|numeric|real|double precision)'
-                 '|(smallint|integer|bigint) out of range') THEN
-    RETURN 'O valor numérico informado é maior que o permitido para o campo.';
-  END IF;
-
-  -- Invalid dates: the value in the first group when the message names it.
-  FOREACH v_padrao IN ARRAY ARRAY[
-      'invalid input syntax for type (?:date|time|timestamp)[a-z ]*: "([^"]*)"',
-      'date/time field value out of range: "([^"]*)"',
-      'invalid value "([^"]*)" for "[A-Za-z0-9]+"',
-      '(?:date|timestamp) out of range()'] LOOP
-    m := regexp_match(v_texto, v_padrao);
-    IF m IS NOT NULL THEN
-      RETURN 'Data inválida' || coalesce(': "' || nullif(m[1], '') || '"', '')
-             || '. Informe a data no formato dd/mm/aaaa.';
+           || coalesce(E'\n' || 'Chave: ' || upper(v_chave[1]) || ' = ' || v_chave[2], '');
+  WHEN '23503' THEN
+    -- Deleting or changing a referenced row names three things (the table, the constraint
+    -- and the referencing table); a row that refers to nothing names two.
+    IF cardinality(v_nomes) >= 3 THEN
+      RETURN coalesce(r.mensagem_exclusao,
+                      format('Não é possível excluir ou alterar este registro: existem registros dependentes em %s.',
+                             upper(v_nomes[3])));
+    ELSIF cardinality(v_nomes) >= 1 THEN
+      RETURN coalesce(r.mensagem, 'O código informado não está cadastrado.')
+             || coalesce(E'\n' || 'Valor: ' || upper(v_chave[1]) || ' = ' || v_chave[2], '');
     END IF;
-  END LOOP;
-
-  m := regexp_match(v_texto, 'invalid input syntax for type (numeric|integer|bigint|smallint|double precision|real)(: "(.*)")?');
-  IF m IS NOT NULL THEN
-    RETURN 'Número inválido' || coalesce(': "' || split_part(m[3], '"', 1) || '"', '') || '.';
-  END IF;
-
-  IF v_texto ~* 'permission denied|must be owner of|violates row-level security policy' THEN
-    m := regexp_match(v_texto, 'permission denied for (?:table|relation|view|materialized view|sequence|schema|function|procedure|column|database) ([^ \n]+)');
-    RETURN 'Você não tem permissão para esta operação'
-           || coalesce(' (' || replace(m[1], '"', '') || ')', '')
-           || '. Consulte o administrador do sistema.';
-  END IF;
-
-  IF v_texto ~* 'deadlock detected|could not obtain lock|lock timeout|could not serialize access' THEN
-    RETURN 'O registro está em uso por outro usuário. Tente novamente em instantes.';
-  END IF;
-
-  IF v_texto ~* 'division by zero' THEN
-    RETURN 'Divisão por zero no cálculo.';
-  END IF;
-
-  -- No message text we know: a SQLSTATE written with the text still tells the kind of error.
-  v_estado := (regexp_match(v_texto, '(SQLSTATE[^0-9A-Z]{0,3}|\[|\()([0-9A-Z]{5})(\]|\)|\M)'))[2];
-  IF v_estado = '23505' THEN
-    RETURN 'Registro já cadastrado: já existe um registro com esta chave.';
-  ELSIF v_estado = '23503' THEN
     RETURN 'Operação não permitida: o registro se relaciona com outro que não existe ou que depende dele.';
-  ELSIF v_estado = '23502' THEN
-    RETURN 'Um campo de preenchimento obrigatório não foi informado.';
-  ELSIF v_estado = '22001' THEN
-    RETURN 'O valor informado é maior que o tamanho do campo.';
-  ELSIF v_estado = '22003' THEN
+  WHEN '23502' THEN
+    RETURN coalesce('O campo ' || upper(v_nomes[1]) || ' é de preenchimento obrigatório.',
+                    'Um campo de preenchimento obrigatório não foi informado.');
+  WHEN '23514' THEN
+    RETURN coalesce(r.mensagem, 'Valor inválido: o registro não atende à regra '
+                                || coalesce(zelta.linha_erro(v_texto, 'CONSTRAINT'), v_nomes[cardinality(v_nomes)]) || '.',
+                    'Valor inválido: o registro não atende a uma regra da tabela.');
+  WHEN '22001' THEN
+    RETURN coalesce('O valor informado é maior que o tamanho do campo (máximo de '
+                    || (regexp_match(v_principal, '\(([0-9]+)\)'))[1] || ' caracteres).',
+                    'O valor informado é maior que o tamanho do campo.');
+  WHEN '22003' THEN
     RETURN 'O valor numérico informado é maior que o permitido para o campo.';
-  ELSIF v_estado IN ('22007', '22008') THEN
-    RETURN 'Data inválida. Informe a data no formato dd/mm/aaaa.';
-  ELSIF v_estado = '22P02' THEN
+  WHEN '22007', '22008' THEN
+    RETURN 'Data inválida' || coalesce(': "' || nullif(v_nomes[1], '') || '"', '')
+           || '. Informe a data no formato dd/mm/aaaa.';
+  WHEN '22P02' THEN
+    IF v_principal ~ '\m(numeric|integer|bigint|smallint|double precision|real)\M' THEN
+      RETURN 'Número inválido' || coalesce(': "' || v_nomes[1] || '"', '') || '.';
+    END IF;
     RETURN 'Valor inválido para o campo.';
-  ELSIF v_estado = '42501' THEN
-    RETURN 'Você não tem permissão para esta operação. Consulte o administrador do sistema.';
-  ELSIF v_estado LIKE '08___' OR v_estado = '57P01' THEN
-    RETURN 'A conexão com o banco de dados foi perdida. Feche o sistema e entre novamente.';
-  ELSIF v_estado IN ('40P01', '55P03', '40001') THEN
+  WHEN '22012' THEN
+    RETURN 'Divisão por zero no cálculo.';
+  WHEN '42501' THEN
+    -- A row-level security policy quotes the table it guards; a missing right names the
+    -- object last, unquoted.
+    IF EXISTS (SELECT 1 FROM pg_class WHERE relname = ANY (v_nomes) AND relrowsecurity) THEN
+      RETURN 'O registro pertence a uma empresa à qual você não tem acesso.';
+    END IF;
+    v_nome := CASE WHEN v_principal !~ '\n' THEN (regexp_match(v_principal, '([^ "«»]+)["»]?$'))[1] END;
+    RETURN 'Você não tem permissão para esta operação' || coalesce(' (' || v_nome || ')', '')
+           || '. Consulte o administrador do sistema.';
+  WHEN '40P01', '55P03', '40001' THEN
     RETURN 'O registro está em uso por outro usuário. Tente novamente em instantes.';
-  END IF;
+  WHEN '42703' THEN
+    RETURN coalesce('O campo ' || upper(v_nomes[1]) || ' não existe.', 'Um campo informado não existe.');
+  WHEN '42P01' THEN
+    RETURN coalesce('A tabela ' || upper(v_nomes[1]) || ' não existe.', 'Uma tabela informada não existe.');
+  WHEN '42601' THEN
+    RETURN 'Erro de sintaxe no comando' || coalesce(' perto de "' || v_nomes[1] || '"', '') || '.';
+  ELSE
+    NULL;
+  END CASE;
 
   -- The statement and the server's further lines stay in the technical text.
-  RETURN 'Não foi possível concluir a operação:' || E'\n' || zelta.texto_principal_erro(v_texto);
+  RETURN 'Não foi possível concluir a operação:' || E'\n' || v_principal;
 END
 $$;

@@ -8,6 +8,7 @@
 #include "tests/support/test_database.h"
 
 #include <QObject>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -730,17 +731,25 @@ TEST_F(ConnectionTest, ManyRunsOfOneStatementAreAllOrNothing)
 }
 
 // A work table made again with other columns under the same name: a query over it that the
-// session had prepared is prepared again instead of failing.
+// session had prepared is prepared again instead of failing, whatever the language of the
+// server's messages (the storekeeper's lc_messages, which only the administrator sets).
 TEST_F(ConnectionTest, AQueryOverATableMadeAgainWithOtherColumnsRunsAgain)
 {
-    for (const char* columns : {"(a numeric(3,2))", "(a numeric(5,2), b varchar2(3))", "(a date)", "(a numeric(3,2))"}) {
-        SCOPED_TRACE(columns);
-        dataBase->startTransaction();
-        dataBase->run(QStringLiteral("CREATE PRIVATE TEMPORARY TABLE TMP_DRV ") + columns
-                      + QStringLiteral(" ON COMMIT DROP DEFINITION"));
-        for (int i = 0; i < 3; ++i)
-            EXPECT_EQ(dataBase->run("SELECT * FROM TMP_DRV").rows.size(), 0);
-        dataBase->commit();
+    const QString language = QStringLiteral("alter role almoxarife in database \"%1\" ").arg(db->name());
+    const auto resetLanguage = qScopeGuard([&] { db->connectAsAdmin().exec(language + "reset lc_messages"); });
+    for (const char* lcMessages : {"en_US.UTF-8", "es_ES.UTF-8"}) {
+        SCOPED_TRACE(lcMessages);
+        db->connectAsAdmin().exec(language + QStringLiteral("set lc_messages = '%1'").arg(QLatin1String(lcMessages)));
+        dataBase = &db->attachDataBase();
+        for (const char* columns : {"(a numeric(3,2))", "(a numeric(5,2), b varchar2(3))", "(a date)", "(a numeric(3,2))"}) {
+            SCOPED_TRACE(columns);
+            dataBase->startTransaction();
+            dataBase->run(QStringLiteral("CREATE PRIVATE TEMPORARY TABLE TMP_DRV ") + columns
+                          + QStringLiteral(" ON COMMIT DROP DEFINITION"));
+            for (int i = 0; i < 3; ++i)
+                EXPECT_EQ(dataBase->run("SELECT * FROM TMP_DRV").rows.size(), 0);
+            dataBase->commit();
+        }
     }
 }
 

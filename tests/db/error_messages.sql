@@ -1,20 +1,21 @@
 -- user: postgres
 -- The user's message for a raw database error text: real errors of the database as the
--- data layer reports them (its primary message), and texts as they may arrive.
+-- data layer reports them (the server's message with its DETAIL, CONSTRAINT and SQLSTATE
+-- lines), whatever the language the server writes in, and texts as they may arrive.
 
 INSERT INTO zelta_mat.almoxarifado (codigo_almoxarifado, nome, codigo_empresa, ativo, conta_contabil)
 VALUES (9401, 'TESTE MENSAGENS', 1, 1, '1.9.4');
 INSERT INTO zelta_mat.balanco (sequencial_balanco, numero_contagem, data, codigo_almoxarifado)
 VALUES (94001, 94001, '2026-01-31', 9401);
 
-SET SESSION AUTHORIZATION almoxarife;
-SELECT zelta.set_nls_parameters();
-
-SELECT pg_temp.expect_eq(zelta.pkg_erro__mensagem_erro(pg_temp.error_of(statement)), message, what)
-  FROM (VALUES
+-- The same message for the user whatever the language of the server's messages (lc_messages,
+-- which only the superuser may set): English, Portuguese and Spanish.
+CREATE TEMPORARY TABLE casos (what text, statement text, message text);
+GRANT SELECT ON casos TO almoxarife;
+INSERT INTO casos VALUES
     ('duplicate key',
      $$INSERT INTO zelta_mat.balanco (sequencial_balanco, numero_contagem, data, codigo_almoxarifado) VALUES (94002, 94001, '2026-01-31', 9401)$$,
-     'Já existe um inventário com este número de contagem.'),
+     E'Já existe um inventário com este número de contagem.\nChave: NUMERO_CONTAGEM = 94001'),
     ('unknown code',
      $$INSERT INTO zelta_mat.balanco (sequencial_balanco, numero_contagem, data, codigo_almoxarifado) VALUES (94002, 94002, '2026-01-31', 9499)$$,
      'Almoxarifado não cadastrado.'),
@@ -38,41 +39,83 @@ SELECT pg_temp.expect_eq(zelta.pkg_erro__mensagem_erro(pg_temp.error_of(statemen
      'Data inválida: "31/02/2026". Informe a data no formato dd/mm/aaaa.'),
     ('our own refusal',
      $$SELECT zelta_mat.pkg_conta_corrente_estoque__quantidade_convertida(123456789, 1, 'UN')$$,
-     'Material 123456789 não cadastrado.')
-  ) AS t (what, statement, message);
+     'Material 123456789 não cadastrado.'),
+    ('unknown column',
+     $$SELECT quantidade FROM zelta_mat.balanco$$,
+     'O campo QUANTIDADE não existe.'),
+    ('unknown table',
+     $$SELECT * FROM zelta_mat.balanco_x$$,
+     'A tabela ZELTA_MAT.BALANCO_X não existe.'),
+    ('division by zero',
+     $$SELECT 1 / 0$$,
+     'Divisão por zero no cálculo.');
+
+CREATE FUNCTION pg_temp.expect_messages(idioma text) RETURNS void LANGUAGE sql AS $$
+  SELECT pg_temp.expect_eq(zelta.pkg_erro__mensagem_erro(pg_temp.technical_text_of(statement)), message,
+                           what || ' (' || idioma || ')')
+    FROM casos
+$$;
+
+SET lc_messages = 'en_US.UTF-8';
+SET SESSION AUTHORIZATION almoxarife;
+SELECT zelta.set_nls_parameters();
+SELECT pg_temp.expect_messages('en_US.UTF-8');
+RESET SESSION AUTHORIZATION;
+
+SET lc_messages = 'pt_BR.UTF-8';
+SET SESSION AUTHORIZATION almoxarife;
+SELECT pg_temp.expect_messages('pt_BR.UTF-8');
+RESET SESSION AUTHORIZATION;
+
+SET lc_messages = 'es_ES.UTF-8';
+SET SESSION AUTHORIZATION almoxarife;
+SELECT pg_temp.expect_messages('es_ES.UTF-8');
+-- The test is worth something only where the server really writes in another language.
+SELECT pg_temp.expect_true(pg_temp.error_of('SELECT 1 / 0') <> 'division by zero', 'Spanish messages installed');
+RESET SESSION AUTHORIZATION;
 
 -- Deleting what other rows depend on, as the administrator would try it.
-RESET SESSION AUTHORIZATION;
-SELECT pg_temp.expect_eq(zelta.pkg_erro__mensagem_erro(pg_temp.error_of('DELETE FROM zelta_mat.almoxarifado WHERE codigo_almoxarifado = 9401')),
+SELECT pg_temp.expect_eq(zelta.pkg_erro__mensagem_erro(pg_temp.technical_text_of('DELETE FROM zelta_mat.almoxarifado WHERE codigo_almoxarifado = 9401')),
+                         'Este almoxarifado possui inventários e não pode ser excluído.', 'deleting a referenced row (es_ES)');
+RESET lc_messages;
+SELECT pg_temp.expect_eq(zelta.pkg_erro__mensagem_erro(pg_temp.technical_text_of('DELETE FROM zelta_mat.almoxarifado WHERE codigo_almoxarifado = 9401')),
                          'Este almoxarifado possui inventários e não pode ser excluído.', 'deleting a referenced row');
 
--- Texts with prefixes, further lines or only a SQLSTATE, and texts the function does not know.
+-- Texts as the data layer reports them (the server's message, then its lines), with prefixes
+-- or only a SQLSTATE, and texts the function does not know. The wording of the server's
+-- message is never read: without a SQLSTATE a known English text is just a text.
 SELECT pg_temp.expect_eq(zelta.pkg_erro__mensagem_erro(raw), message, what)
   FROM (VALUES
     ('unique, generic, with its key',
-     E'ERROR:  duplicate key value violates unique constraint "pk_teste"\nDETAIL:  Key (codigo)=(7) already exists.',
+     E'ERROR:  duplicate key value violates unique constraint "pk_teste"\nDETAIL:  Key (codigo)=(7) already exists.\nCONSTRAINT:  pk_teste\nSQLSTATE:  23505',
      E'Registro já cadastrado: já existe um registro com esta chave.\nChave: CODIGO = 7'),
     ('foreign key on delete, generic',
-     'update or delete on table "material" violates foreign key constraint "fk_teste" on table "pedido"',
+     E'update or delete on table "material" violates foreign key constraint "fk_teste" on table "pedido"\nCONSTRAINT:  fk_teste\nSQLSTATE:  23503',
      'Não é possível excluir ou alterar este registro: existem registros dependentes em PEDIDO.'),
     ('foreign key on insert, generic',
-     E'insert or update on table "pedido" violates foreign key constraint "fk_teste"\nDETAIL:  Key (codigo_material)=(5) is not present in table "material".',
+     E'insert or update on table "pedido" violates foreign key constraint "fk_teste"\nDETAIL:  Key (codigo_material)=(5) is not present in table "material".\nCONSTRAINT:  fk_teste\nSQLSTATE:  23503',
      E'O código informado não está cadastrado.\nValor: CODIGO_MATERIAL = 5'),
     ('our own, with prefix and context',
      E'ERROR:  ZELTA-20002: O inventário nº 5 já está finalizado.\nCONTEXT:  PL/pgSQL function zelta.raise_application_error(integer,text) line 3 at RAISE',
      'O inventário nº 5 já está finalizado.'),
     ('lost connection',
-     E'server closed the connection unexpectedly\n\tThis probably means the server terminated abnormally',
+     E'A conexão com o banco de dados foi perdida: server closed the connection unexpectedly\n\tThis probably means the server terminated abnormally\nSQLSTATE:  08006',
      'A conexão com o banco de dados foi perdida. Feche o sistema e entre novamente.'),
     ('session ended by the administrator',
-     'terminating connection due to administrator command',
+     E'terminating connection due to administrator command\nSQLSTATE:  57P01',
      'A conexão com o banco de dados foi perdida. Feche o sistema e entre novamente.'),
     ('permission, generic',
-     'permission denied for schema zelta_fis',
+     E'permission denied for schema zelta_fis\nSQLSTATE:  42501',
      'Você não tem permissão para esta operação (zelta_fis). Consulte o administrador do sistema.'),
     ('date of a format',
-     'invalid value "45" for "DD"',
+     E'invalid value "45" for "DD"\nSQLSTATE:  22007',
      'Data inválida: "45". Informe a data no formato dd/mm/aaaa.'),
+    ('foreign key on delete, in Spanish',
+     E'update o delete en «material» viola la llave foránea «fk_teste» en la tabla «pedido»\nCONSTRAINT:  fk_teste\nSQLSTATE:  23503',
+     'Não é possível excluir ou alterar este registro: existem registros dependentes em PEDIDO.'),
+    ('an English text without its SQLSTATE',
+     'duplicate key value violates unique constraint "pk_teste"',
+     E'Não foi possível concluir a operação:\nduplicate key value violates unique constraint "pk_teste"'),
     ('only a SQLSTATE',
      'Falha ao gravar [23505]',
      'Registro já cadastrado: já existe um registro com esta chave.'),

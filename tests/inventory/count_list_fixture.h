@@ -44,7 +44,10 @@ protected:
         m_database->attachDataBase();
         m_admin = std::make_unique<PgConnection>(m_database->connectAsAdmin());
         m_previousHandler = balanco::ErrorHandler::install(
-            [this](const std::exception& error) { errors << balanco::ErrorHandler::textOf(error); });
+            [this](const std::exception& error) {
+                errors << balanco::ErrorHandler::textOf(error);
+                technicalErrors << balanco::technicalTextOf(error);
+            });
         balanco::StatementLog::instance().clear();
         balanco::StatementLog::instance().setEnabled(true);
         F_PesquisaGlobal = new TF_PesquisaGlobal;
@@ -178,6 +181,7 @@ protected:
 
     balanco::ScriptedDialogs dialogs;
     QStringList errors;  // failures that reached the error handler, by their text
+    QStringList technicalErrors;  // the same failures as the error dialog reads them
     std::unique_ptr<TF_Contagem_Balanco> list;
 
 private:

@@ -188,7 +188,7 @@ TEST_F(CountListTest, CountWithItemsIsNotDeletedAndStaysCurrent)
     ASSERT_EQ(errors.size(), 1);
     Query translation;
     translation.sql().setLines({QStringLiteral("select zelta.pkg_erro.mensagem_erro(:1) mensagem from dual")});
-    translation.setParamAsString(QStringLiteral("1"), errors.first());
+    translation.setParamAsString(QStringLiteral("1"), technicalErrors.first());
     translation.open();
     EXPECT_EQ(translation.fieldByName(QStringLiteral("MENSAGEM"))->asString(),
               QStringLiteral("Este inventário possui itens e não pode ser excluído."));

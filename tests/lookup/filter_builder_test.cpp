@@ -5,6 +5,7 @@
 #include "data/statement_log.h"
 #include "framework/clause_markers.h"
 #include "lookup/filtro_global.h"
+#include "lookup/short_date.h"
 #include "lookup_fixture.h"
 
 #include <QCheckBox>
@@ -213,6 +214,10 @@ INSTANTIATE_TEST_SUITE_P(
                    " \"DATA\" <= TO_DATE('31/12/2024', 'DD-MM-YYYY')", nullptr},
         ButtonCase{"ImpossibleDate", "DATA", "B_Igual", {"31/02/2024"}, "",
                    "Data Inválida!\n\rEstilo válido : DD/MM/AAAA"},
+        ButtonCase{"DateWithTwoDigitYear", "DATA", "B_MenorIgual", {"31/12/24"},
+                   " \"DATA\" <= TO_DATE('31/12/2024', 'DD-MM-YYYY')", nullptr},
+        ButtonCase{"ImpossibleDateWithTwoDigitYear", "DATA", "B_Igual", {"29/02/25"}, "",
+                   "Data Inválida!\n\rEstilo válido : DD/MM/AAAA"},
         ButtonCase{"ComparisonWithoutColumn", "", "B_Maior", {"5"}, "", "Selecione um campo disponível!"},
         ButtonCase{"ComparisonCancelled", "NUMERO_CONTAGEM", "B_Igual", {nullptr}, "", nullptr},
         ButtonCase{"StartingWith", "NUMERO_CONTAGEM", "B_IniciadoPor", {" 1 "}, " \"NUMERO_CONTAGEM\" like '1%'",
@@ -226,6 +231,15 @@ INSTANTIATE_TEST_SUITE_P(
         ButtonCase{"PeriodOfDates", "DATA", "B_Periodo", {"1/1/2026", "30/06/2026"},
                    " \"DATA\" BETWEEN TO_DATE('01/01/2026', 'DD-MM-YYYY') AND TO_DATE('30/06/2026', 'DD-MM-YYYY')",
                    nullptr},
+        ButtonCase{"PeriodOfTwoDigitYears", "DATA", "B_Periodo", {"1/1/26", "30/6/26"},
+                   " \"DATA\" BETWEEN TO_DATE('01/01/2026', 'DD-MM-YYYY') AND TO_DATE('30/06/2026', 'DD-MM-YYYY')",
+                   nullptr},
+        ButtonCase{"PeriodEndingOnAnImpossibleDate", "DATA", "B_Periodo", {"1/1/2026", "31/02/2026"}, "",
+                   "Data Inválida!\n\rEstilo válido : DD/MM/AAAA\n\rValor Final: \"31/02/2026\""},
+        ButtonCase{"PeriodStartingWithNoDate", "DATA", "B_Periodo", {"1/13/2026", "31/12/2026"}, "",
+                   "Data Inválida!\n\rEstilo válido : DD/MM/AAAA\n\rValor Inicial: \"1/13/2026\""},
+        ButtonCase{"PeriodOfTwoUnreadableDates", "DATA", "B_Periodo", {"hoje", ""}, "",
+                   "Data Inválida!\n\rEstilo válido : DD/MM/AAAA\n\rValor Inicial: \"hoje\"\n\rValor Final: \"\""},
         ButtonCase{"PeriodWithoutColumn", "", "B_Periodo", {}, "", "Selecione um campo disponível!"},
         ButtonCase{"And", "", "B_E", {}, " AND ", nullptr},
         ButtonCase{"Or", "", "B_OU", {}, " OR ", nullptr},
@@ -440,6 +454,79 @@ TEST_F(FilterBuilderTest, HiddenRunWhoseTrialFailsTellsTheUserAndEndsSilently)
     ASSERT_EQ(messages().size(), 1);
     EXPECT_TRUE(messages().at(0).startsWith(FilterErrorHead));
     EXPECT_EQ(dialogs.requests().at(0).icon, Dialogs::Icon::Error);
+}
+
+// ---- after a filter whose rows could not be read ----------------------------------------------
+
+TEST_F(FilterBuilderTest, ListWhoseRowsFailedStillOffersItsColumns)
+{
+    // The trial (no rows) accepted this criterion; reading the rows divides by zero.
+    const QString failing = QStringLiteral("1 / (NUMERO_CONTAGEM - NUMERO_CONTAGEM) = 1");
+    counts.close();
+    counts.sql().setText(Base + QStringLiteral(" where (") + failing + QLatin1Char(')'));
+    counts.setParamAsFloat(QStringLiteral("excluido"), 10);
+    EXPECT_THROW(counts.open(), DatabaseError);
+    ASSERT_FALSE(counts.isActive());
+    builder.setCriterion(failing);
+    builder.setSortOrderCommaText(QStringLiteral("\"NUMERO_CONTAGEM desc\""));
+    dialogs.answerText(QStringLiteral("30/06/26"));
+
+    const QString result = filterShown([&] {
+        QStringList where;
+        for (int row = 0; row < builder.ListFieldWhere->count(); ++row)
+            where << builder.ListFieldWhere->item(row)->text();
+        EXPECT_EQ(where, QStringList({"DATA", "DESCRICAO_SITUACAO", "NOME_ALMOXARIFADO", "NUMERO_CONTAGEM"}));
+        EXPECT_EQ(builder.ListFieldOrder->count(), 3);
+        QTest::mouseClick(builder.B_Limpar, Qt::LeftButton);
+        clickItem(builder.ListFieldWhere, QStringLiteral("DATA"));
+        QTest::mouseClick(builder.B_MenorIgual, Qt::LeftButton);  // a date column: TO_DATE
+        confirm();
+    });
+    EXPECT_EQ(result, Base + QStringLiteral(" where ( \"DATA\" <= TO_DATE('30/06/2026', 'DD-MM-YYYY'))")
+                          + clauses::OrderByMarker + QStringLiteral(" order by \"NUMERO_CONTAGEM\" desc"));
+    EXPECT_EQ(numbersOf(result), QStringList({"3", "2", "1"}));
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
+}
+
+// ---- dates typed in the short date format ---------------------------------------------------
+
+struct ShortDateCase {
+    const char* typed;
+    QDate read;  // invalid: refused
+};
+
+void PrintTo(const ShortDateCase& c, std::ostream* out)
+{
+    *out << '"' << c.typed << '"';
+}
+
+class ShortDates : public ::testing::TestWithParam<ShortDateCase> {};
+
+TEST_P(ShortDates, AreReadWithTheCenturyWindowOfTheYear)
+{
+    const QDate today(2026, 6, 15);
+    EXPECT_EQ(lookup::readShortDate(QString::fromUtf8(GetParam().typed), today), GetParam().read);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ShortDates,
+    ::testing::Values(ShortDateCase{"31/12/2024", QDate(2024, 12, 31)}, ShortDateCase{"31/12/24", QDate(2024, 12, 31)},
+                      ShortDateCase{" 1/2/26 ", QDate(2026, 2, 1)}, ShortDateCase{"01/01/76", QDate(1976, 1, 1)},
+                      ShortDateCase{"31/12/75", QDate(2075, 12, 31)}, ShortDateCase{"1/1/00", QDate(2000, 1, 1)},
+                      ShortDateCase{"29/02/24", QDate(2024, 2, 29)}, ShortDateCase{"29/02/25", QDate()},
+                      ShortDateCase{"31/04/2026", QDate()}, ShortDateCase{"0/1/2026", QDate()},
+                      ShortDateCase{"1/13/2026", QDate()}, ShortDateCase{"31/12/024", QDate()},
+                      ShortDateCase{"31/12/2", QDate()}, ShortDateCase{"31/12", QDate()},
+                      ShortDateCase{"31-12-2024", QDate()}, ShortDateCase{"31/12/2024/1", QDate()},
+                      ShortDateCase{"+1/12/2024", QDate()}, ShortDateCase{"1/1/2O24", QDate()},
+                      ShortDateCase{"", QDate()}));
+
+TEST(CenturyWindow, TakesTheHundredYearsFromFiftyBefore)
+{
+    EXPECT_EQ(lookup::yearInCenturyWindow(76, 2026), 1976);
+    EXPECT_EQ(lookup::yearInCenturyWindow(75, 2026), 2075);
+    EXPECT_EQ(lookup::yearInCenturyWindow(50, 2100), 2050);
+    EXPECT_EQ(lookup::yearInCenturyWindow(49, 2100), 2149);
 }
 
 // ---- one condition only ---------------------------------------------------------------------

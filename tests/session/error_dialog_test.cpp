@@ -79,14 +79,15 @@ protected:
         query.execSql();
     }
 
-    // Shows an error and returns what the dialog showed.
-    QString show(const std::exception& error)
+    // Shows an error and returns what the dialog showed; its picture goes to the temporary
+    // folder under `picture`.
+    QString show(const std::exception& error, const QString& picture = QStringLiteral("balanco_error_dialog"))
     {
         ScriptedDialogs dialogs;
         QString shown;
         dialogs.onModal([&](QWidget* screen) {
             shown = dialog.Memo1->toPlainText();
-            screen->grab().save(QDir::tempPath() + QStringLiteral("/balanco_error_dialog.png"));
+            screen->grab().save(QDir::tempPath() + QLatin1Char('/') + picture + QStringLiteral(".png"));
             screen->close();
         });
         dialog.Translate(error);
@@ -256,5 +257,84 @@ TEST_F(ErrorDialogTest, WithoutAnInconsistencyScreenTheRefusalIsShownAsAnyOtherE
     EXPECT_TRUE(sent.contains(ClearBlock));
     EXPECT_EQ(recordedInconsistencies(), 0);
 }
+
+// ---- the language of the server's messages ----------------------------------------------------
+
+struct LanguageCase {
+    const char* name;
+    const char* lcMessages;
+    const char* serverSays;  // how the server's message begins; nullptr: not checked
+};
+
+void PrintTo(const LanguageCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ErrorDialogLanguage : public ErrorDialogTest, public ::testing::WithParamInterface<LanguageCase> {
+protected:
+    void SetUp() override
+    {
+        ErrorDialogTest::SetUp();
+        setLanguage(QString::fromUtf8(GetParam().lcMessages));
+    }
+    void TearDown() override
+    {
+        setLanguage({});
+        ErrorDialogTest::TearDown();
+    }
+
+    // The storekeeper's lc_messages in this database, as the set-up gives it to a role (the
+    // user may not set it), and a session of the storekeeper that starts with it.
+    static void setLanguage(const QString& lcMessages)
+    {
+        TestDatabase& database = TestDatabase::shared();
+        const QString role = QStringLiteral("alter role almoxarife in database \"%1\" ").arg(database.name());
+        database.connectAsAdmin().exec(role + (lcMessages.isEmpty() ? QStringLiteral("reset lc_messages")
+                                                                    : QStringLiteral("set lc_messages = '%1'").arg(lcMessages)));
+        database.attachDataBase();
+    }
+
+    static DatabaseError errorOf(const QString& statement)
+    {
+        try {
+            Query query;
+            query.sql().setText(statement);
+            query.execSql();
+        } catch (const DatabaseError& error) {
+            return error;
+        }
+        throw Error(QStringLiteral("no error from: ") + statement);
+    }
+};
+
+TEST_P(ErrorDialogLanguage, TellsTheErrorInPortugueseByItsState)
+{
+    const LanguageCase& c = GetParam();
+    // A filter naming a column that the list does not have.
+    const DatabaseError unknownColumn = errorOf(QStringLiteral(
+        "SELECT * FROM ( select numero_contagem from zelta_mat.v_balanco) X where (QUANTIDADE > 1)"));
+    EXPECT_EQ(show(unknownColumn, QStringLiteral("error_dialog_") + QLatin1String(c.name)),
+              QStringLiteral("O campo QUANTIDADE não existe."));
+    if (c.serverSays) {
+        EXPECT_TRUE(dialog.technicalMessage().startsWith(QString::fromUtf8(c.serverSays)))
+            << dialog.technicalMessage().toStdString();
+    }
+    EXPECT_TRUE(dialog.technicalMessage().contains(QStringLiteral("\nSQLSTATE:  42703\n")));
+
+    // A constraint of ours keeps its own message, found by its name, not by the wording.
+    const DatabaseError duplicate = errorOf(QStringLiteral(
+        "insert into zelta_mat.balanco (sequencial_balanco, numero_contagem, data, codigo_almoxarifado) "
+        "select 990001, numero_contagem, data, codigo_almoxarifado from zelta_mat.balanco where numero_contagem = 1"));
+    EXPECT_EQ(show(duplicate), QStringLiteral("Já existe um inventário com este número de contagem.\n"
+                                              "Chave: NUMERO_CONTAGEM = 1"));
+}
+
+// Debian's server speaks Spanish and English; Portuguese where its catalogue is installed.
+INSTANTIATE_TEST_SUITE_P(Languages, ErrorDialogLanguage,
+                         ::testing::Values(LanguageCase{"en", "en_US.UTF-8", "column \"quantidade\" does not exist"},
+                                           LanguageCase{"pt", "pt_BR.UTF-8", nullptr},
+                                           LanguageCase{"es", "es_ES.UTF-8", "no existe la columna «quantidade»"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -19,29 +19,51 @@ BEGIN
 END
 $$;
 
--- The message of the error that a statement raises (its work is undone), or null.
-CREATE FUNCTION pg_temp.error_of(statement text)
-RETURNS text LANGUAGE plpgsql AS $$
+-- The error that a statement raises (its work is undone): its message, and its whole text as
+-- the data layer reports it to the error dialog (the message, then the lines DETAIL, HINT,
+-- CONSTRAINT and SQLSTATE that the server gave). Both null when the statement succeeds.
+CREATE FUNCTION pg_temp.raised_by(statement text, OUT message text, OUT technical text)
+LANGUAGE plpgsql AS $$
+DECLARE
+  v_detail text;
+  v_hint text;
+  v_constraint text;
+  v_state text;
 BEGIN
   EXECUTE statement;
-  RETURN NULL;
 EXCEPTION WHEN OTHERS THEN
-  RETURN SQLERRM;
+  GET STACKED DIAGNOSTICS v_detail = PG_EXCEPTION_DETAIL, v_hint = PG_EXCEPTION_HINT,
+                          v_constraint = CONSTRAINT_NAME, v_state = RETURNED_SQLSTATE;
+  message := SQLERRM;
+  technical := SQLERRM || coalesce(E'\nDETAIL:  ' || nullif(v_detail, ''), '')
+               || coalesce(E'\nHINT:  ' || nullif(v_hint, ''), '')
+               || coalesce(E'\nCONSTRAINT:  ' || nullif(v_constraint, ''), '')
+               || coalesce(E'\nSQLSTATE:  ' || nullif(v_state, ''), '');
 END
 $$;
 
--- Expects the statement to fail with a message matching a regular expression; returns it.
+-- The message of the error that a statement raises, or null.
+CREATE FUNCTION pg_temp.error_of(statement text)
+RETURNS text LANGUAGE sql AS $$ SELECT message FROM pg_temp.raised_by(statement) $$;
+
+-- The whole text of the error that a statement raises, as the data layer reports it, or null.
+CREATE FUNCTION pg_temp.technical_text_of(statement text)
+RETURNS text LANGUAGE sql AS $$ SELECT technical FROM pg_temp.raised_by(statement) $$;
+
+-- Expects the statement to fail with a message matching a regular expression; returns the
+-- error's whole text as the data layer reports it.
 CREATE FUNCTION pg_temp.expect_error(statement text, pattern text, what text)
 RETURNS text LANGUAGE plpgsql AS $$
 DECLARE
-  message text := pg_temp.error_of(statement);
+  raised record;
 BEGIN
-  IF message IS NULL THEN
+  SELECT * INTO raised FROM pg_temp.raised_by(statement);
+  IF raised.message IS NULL THEN
     RAISE EXCEPTION '%: the statement succeeded, expected an error matching "%"', what, pattern;
   END IF;
-  IF message !~ pattern THEN
-    RAISE EXCEPTION '%: error "%" does not match "%"', what, message, pattern;
+  IF raised.message !~ pattern THEN
+    RAISE EXCEPTION '%: error "%" does not match "%"', what, raised.message, pattern;
   END IF;
-  RETURN message;
+  RETURN raised.technical;
 END
 $$;
