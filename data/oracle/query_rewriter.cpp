@@ -5,7 +5,6 @@
 #include <QHash>
 #include <QSet>
 #include <cmath>
-#include <map>
 #include <optional>
 
 namespace balanco::oracle::detail {
@@ -123,12 +122,45 @@ std::vector<Conjunct> splitConjuncts(const Nodes& condition)
 }
 
 // What a condition on ROWNUM lets through. Oracle numbers a row when it passes the
-// condition, so the rows that pass are always the first k: none when row 1 fails, all when no
-// row ever fails, else a LIMIT.
+// condition, so the rows that pass are always the first ones: none when row 1 fails, every
+// row when no row ever fails, else as many as a LIMIT gives.
 struct RownumBound {
-    enum Kind { NoRows, AllRows, Limit } kind = AllRows;
-    Nodes limit;  // Limit: the count
+    bool noRows = false;
+    std::optional<Nodes> limit;
+    std::optional<Nodes> condition;  // what the term becomes, for a parameter not known yet
 };
+
+bool holds(double left, const QString& op, double right)
+{
+    if (op == u"<")
+        return left < right;
+    if (op == u"<=")
+        return left <= right;
+    if (op == u"=")
+        return left == right;
+    if (op == u">=")
+        return left >= right;
+    if (op == u">")
+        return left > right;
+    return left != right;
+}
+
+// A parameter compared with ROWNUM: row 1 passes when 1 <op> the parameter holds.
+RownumBound rownumBoundByParameter(const QString& op, const Node& parameter)
+{
+    if (op == u"<=")
+        return RownumBound{false, Nodes{parameter}, std::nullopt};
+    if (op == u"<")
+        return RownumBound{false, Nodes{group({parameter, symbol(QStringLiteral("-"), QStringLiteral(" ")),
+                                               word(QStringLiteral("1"))})},
+                           std::nullopt};
+    const Nodes rowOnePasses{word(QStringLiteral("1")), symbol(op, QStringLiteral(" ")), parameter};
+    if (op == u">" || op == u">=")  // then every row passes
+        return RownumBound{false, std::nullopt, rowOnePasses};
+    if (op == u"=")  // then row 2 fails
+        return RownumBound{false, Nodes{word(QStringLiteral("1"))}, rowOnePasses};
+    unsupported(QStringLiteral("ROWNUM <> :parâmetro"));
+}
 
 // The bound of a term ROWNUM <op> n (also written n <op> ROWNUM) with n a number or a
 // parameter; nothing for any other term.
@@ -160,38 +192,27 @@ std::optional<RownumBound> rownumBound(const Conjunct& term)
     if (!comparisons.contains(op))
         return std::nullopt;
     value.token.lead = QStringLiteral(" ");
+    if (value.is(TokenKind::Parameter))
+        return rownumBoundByParameter(op, value);
 
-    if (value.is(TokenKind::Parameter)) {
-        if (op == u"<=")
-            return RownumBound{RownumBound::Limit, {value}};
-        if (op == u"<")
-            return RownumBound{RownumBound::Limit,
-                               {group({value, symbol(QStringLiteral("-"), QStringLiteral(" ")), word(QStringLiteral("1"))})}};
-        unsupported(QStringLiteral("ROWNUM %1 :parâmetro (só ROWNUM <= :n e ROWNUM < :n)").arg(op));
-    }
     bool isNumber = false;
     const double n = value.is(TokenKind::Number) ? value.token.text.toDouble(&isNumber) : 0;
     if (!isNumber)
         return std::nullopt;
-
-    // Row 1 is the first to be tested; a row that fails stops the numbering there.
-    const std::map<QString, bool> firstPasses{{QStringLiteral("<"), 1 < n},   {QStringLiteral("<="), 1 <= n},
-                                              {QStringLiteral("="), 1 == n},  {QStringLiteral(">="), 1 >= n},
-                                              {QStringLiteral(">"), 1 > n},   {QStringLiteral("<>"), 1 != n}};
-    if (!firstPasses.at(op))
-        return RownumBound{RownumBound::NoRows, {}};
-    double count = -1;  // the last row that passes; -1: every row
+    if (!holds(1, op, n))
+        return RownumBound{true, std::nullopt, std::nullopt};
+    double last = -1;  // the last row that passes; -1: every row
     if (op == u"<=")
-        count = std::floor(n);
+        last = std::floor(n);
     else if (op == u"<")
-        count = std::ceil(n) - 1;
+        last = std::ceil(n) - 1;
     else if (op == u"=")
-        count = 1;
+        last = 1;
     else if (op == u"<>" && n == std::floor(n))
-        count = n - 1;
-    if (count < 0)
-        return RownumBound{RownumBound::AllRows, {}};
-    return RownumBound{RownumBound::Limit, {word(QString::number(qint64(count)))}};
+        last = n - 1;
+    if (last < 0)
+        return RownumBound{};
+    return RownumBound{false, Nodes{word(QString::number(qint64(last)))}, std::nullopt};
 }
 
 bool hasAggregate(const Nodes& nodes)
@@ -610,19 +631,23 @@ Nodes rewriteSelect(const Nodes& selectNodes, bool inCompound, RewriteContext& c
     std::optional<Nodes> limit;
     bool noRows = false;
     for (auto term = terms.begin(); term != terms.end();) {
-        std::optional<RownumBound> bound = rownumBound(*term);
+        const std::optional<RownumBound> bound = rownumBound(*term);
         if (!bound) {
             ++term;
             continue;
         }
-        if (bound->kind == RownumBound::NoRows) {
-            noRows = true;
-        } else if (bound->kind == RownumBound::Limit) {
+        noRows = noRows || bound->noRows;
+        if (bound->limit) {
             if (limit)
                 unsupported(QStringLiteral("ROWNUM em mais de uma condição da mesma consulta"));
             limit = bound->limit;
         }
-        term = terms.erase(term);
+        if (bound->condition) {
+            term->nodes = withLead(*bound->condition, plainLead(leadOf(term->nodes)));
+            ++term;
+        } else {
+            term = terms.erase(term);
+        }
     }
     if (noRows) {
         // No row can pass: the condition is false, which also gives an aggregate over no rows.

@@ -1123,7 +1123,13 @@ INSTANTIATE_TEST_SUITE_P(Rownum, StatementCorpus, testing::Values(
     Case{"AtLeastOneFindsAll", unitsWhere.arg("1 <= ROWNUM"), {}, columnsOf({"CODIGO_UNIDADE_MEDIDA"}), 17},
     Case{"BelowAFraction", unitsWhere.arg("ROWNUM < 2.5"), {}, columnsOf({"CODIGO_UNIDADE_MEDIDA"}), 2},
     Case{"OtherThanThree", unitsWhere.arg("ROWNUM <> 3"), {}, columnsOf({"CODIGO_UNIDADE_MEDIDA"}), 2},
-    Case{"OtherThanOneFindsNothing", unitsWhere.arg("ROWNUM != 1"), {}, columnsOf({"CODIGO_UNIDADE_MEDIDA"}), 0}),
+    Case{"OtherThanOneFindsNothing", unitsWhere.arg("ROWNUM != 1"), {}, columnsOf({"CODIGO_UNIDADE_MEDIDA"}), 0},
+    Case{"AboveAParameterOfOneFindsNothing", unitsWhere.arg("ROWNUM > :ANTES"), {num("ANTES", 1)},
+         columnsOf({"CODIGO_UNIDADE_MEDIDA"}), 0},
+    Case{"AboveAParameterOfZeroFindsAll", unitsWhere.arg("ROWNUM > :ANTES"), {num("ANTES", 0)},
+         columnsOf({"CODIGO_UNIDADE_MEDIDA"}), 17},
+    Case{"EqualToAParameterOfOne", unitsWhere.arg("ROWNUM = :N"), {num("N", 1)}, columnsOf({"CODIGO_UNIDADE_MEDIDA"}), 1},
+    Case{"EqualToAParameterOfTwo", unitsWhere.arg("ROWNUM = :N"), {num("N", 2)}, columnsOf({"CODIGO_UNIDADE_MEDIDA"}), 0}),
     caseName);
 
 // A text compared with a number is converted to a number, as Oracle does.
