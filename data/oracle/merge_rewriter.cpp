@@ -70,8 +70,8 @@ public:
 
     Nodes rewrite()
     {
-        for (const Node& node : m_nodes) {
-            if (node.isWord(QLatin1StringView("LOG")))
+        for (size_t i = 0; i + 1 < m_nodes.size(); ++i) {
+            if (m_nodes[i].isWord(QLatin1StringView("LOG")) && m_nodes[i + 1].isWord(QLatin1StringView("ERRORS")))
                 unsupported(QStringLiteral("MERGE … LOG ERRORS"));
         }
         Nodes head = readHead();
@@ -137,18 +137,15 @@ private:
         expectWord(QLatin1StringView("USING"));
         Nodes head = slice(m_nodes, 0, m_pos);
         const size_t source = m_pos;
-        if (m_pos < m_nodes.size() && m_nodes[m_pos].isGroup) {
+        const bool isSubquery = m_pos < m_nodes.size() && m_nodes[m_pos].isGroup;
+        if (isSubquery)
             ++m_pos;
-            if (!skipAlias()) {
-                head.push_back(m_nodes[source]);
-                head.push_back(word(QStringLiteral("ora_dt%1").arg(++m_context.derivedTables)));
-            }
-        } else {
+        else
             skipName();
-            skipAlias();
-        }
-        if (head.size() == source)
-            appendAll(head, slice(m_nodes, source, m_pos));
+        const bool hasAlias = skipAlias();
+        appendAll(head, slice(m_nodes, source, m_pos));
+        if (isSubquery && !hasAlias)
+            head.push_back(word(QStringLiteral("ora_dt%1").arg(++m_context.derivedTables)));
         const size_t on = m_pos;
         expectWord(QLatin1StringView("ON"));
         m_pos = findOutsideCase(m_nodes, m_pos, QLatin1StringView("WHEN"));

@@ -297,7 +297,11 @@ INSTANTIATE_TEST_SUITE_P(Merge, TranslationCase, testing::Values(
          "merge into t using (select 1 k from dual) on (t.k = k) when not matched then insert (t.k) values (k) "
          "when matched then update set t.v = case when k = 1 then 'a' else 'b' end",
          "merge into t using (select 1 k from dual) ora_dt1 on (t.k = k) WHEN NOT MATCHED THEN INSERT (k) VALUES (k) "
-         "WHEN MATCHED THEN UPDATE SET v = case when k = 1 then 'a' else 'b' end"}), caseName);
+         "WHEN MATCHED THEN UPDATE SET v = case when k = 1 then 'a' else 'b' end"},
+    Case{"TargetWithItsSchemaAndAColumnNamedLog",
+         "merge into s.t using u on (t.k = u.k) when matched then update set t.log = u.log delete where t.log = 0",
+         "merge into s.t using u on (t.k = u.k) WHEN MATCHED AND ((u.log) = 0) THEN DELETE "
+         "WHEN MATCHED THEN UPDATE SET log = u.log"}), caseName);
 
 TEST(Translation, MergeInABlockIsOneStep)
 {
