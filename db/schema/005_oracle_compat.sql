@@ -170,7 +170,7 @@ CREATE OR REPLACE FUNCTION oracle.ora_text_as_number(value text)
 RETURNS numeric LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE
 AS $$
 DECLARE
-  number numeric;
+  number pg_catalog.numeric;
 BEGIN
   IF value OPERATOR(pg_catalog.=) '' THEN
     RETURN NULL;
