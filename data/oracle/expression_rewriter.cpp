@@ -181,17 +181,51 @@ Nodes convertedTo(const Nodes& value, ValueKind kind)
     return value;
 }
 
+// Oracle has no empty text: a string function whose result is empty gives NULL.
+Nodes emptyAsNull(const Nodes& text, const QString& lead)
+{
+    Nodes inside = withLead(text, QString());
+    inside.push_back(symbol(QStringLiteral(",")));
+    inside.push_back(word(QStringLiteral("''")));
+    return {word(QStringLiteral("NULLIF"), lead), group(inside, QString())};
+}
+
+// The text inside NULLIF(text, ''), where an empty text and NULL come to the same (concat()).
+Nodes withoutEmptyAsNull(const Nodes& value)
+{
+    if (value.size() != 2 || !value[0].isWord(QLatin1StringView("NULLIF")) || !value[1].isGroup)
+        return value;
+    const Nodes& inside = value[1].children;
+    if (inside.size() < 3 || !inside.back().isWord(QLatin1StringView("''"))
+        || !inside[inside.size() - 2].isSymbol(QLatin1StringView(",")))
+        return value;
+    return withLead(slice(inside, 0, inside.size() - 2), leadOf(value));
+}
+
 // Oracle's concatenation treats NULL as the empty string and gives NULL for an empty result;
 // concat() skips NULLs. Parameters are typed as text, since concat() takes any type.
 Nodes concatenation(const std::vector<Nodes>& parts, const QString& lead)
 {
     std::vector<Nodes> args;
     for (const Nodes& part : parts)
-        args.push_back(isBareParameter(part) ? castAs(part, QStringLiteral("text")) : part);
+        args.push_back(isBareParameter(part) ? castAs(part, QStringLiteral("text")) : withoutEmptyAsNull(part));
     Nodes inside = call(QStringLiteral("concat"), args, QString());
     inside.push_back(symbol(QStringLiteral(",")));
     inside.push_back(word(QStringLiteral("''")));
     return {word(QStringLiteral("NULLIF"), lead), group(inside, QString())};
+}
+
+// The string functions that can make an empty text out of a text that is not empty (UPPER,
+// LOWER and the like cannot, so they stay as written and expression indexes on them still serve).
+bool canGiveEmptyText(const QString& upperName)
+{
+    static const QSet<QString> functions{
+        QStringLiteral("SUBSTR"),  QStringLiteral("SUBSTRB"), QStringLiteral("REPLACE"),
+        QStringLiteral("TRANSLATE"), QStringLiteral("TRIM"),  QStringLiteral("LTRIM"),
+        QStringLiteral("RTRIM"),   QStringLiteral("LPAD"),    QStringLiteral("RPAD"),
+        QStringLiteral("TO_CHAR"), QStringLiteral("REGEXP_REPLACE"), QStringLiteral("REGEXP_SUBSTR"),
+    };
+    return functions.contains(upperName);
 }
 
 Nodes concatWords(std::initializer_list<Nodes> parts)
@@ -470,6 +504,7 @@ private:
     Nodes parseNameOrCall();
     Nodes parseCase();
     Nodes rewriteCall(const Node& name, const Node& arguments);
+    Nodes rewriteFunction(const Node& name, const Node& arguments);
     Nodes rewriteListagg(const Node& name, const Node& arguments);
 
     const Nodes& m_in;
@@ -602,6 +637,20 @@ Nodes LevelRewriter::parseNameOrCall()
 }
 
 Nodes LevelRewriter::rewriteCall(const Node& name, const Node& arguments)
+{
+    const QString function = name.token.text.toUpper();
+    if (!canGiveEmptyText(function))
+        return rewriteFunction(name, arguments);
+    // TO_CHAR(NULL) is NULL in Oracle; PostgreSQL cannot choose among its TO_CHARs for it.
+    const std::vector<Nodes> args = splitOnCommas(arguments.children);
+    if (function == u"TO_CHAR" && !args.empty() && kindOf(args.front()) == ValueKind::Null)
+        return {word(QStringLiteral("CAST(NULL AS text)"), name.token.lead)};
+    Node plainName = name;
+    plainName.token.lead.clear();
+    return emptyAsNull(rewriteFunction(plainName, arguments), name.token.lead);
+}
+
+Nodes LevelRewriter::rewriteFunction(const Node& name, const Node& arguments)
 {
     const QString function = name.token.text.toUpper();
     const QString lead = name.token.lead;

@@ -2,7 +2,9 @@
 
 #include "data/oracle/expression_rewriter.h"
 
+#include <QHash>
 #include <QSet>
+#include <cmath>
 #include <optional>
 
 namespace balanco::oracle::detail {
@@ -119,9 +121,50 @@ std::vector<Conjunct> splitConjuncts(const Nodes& condition)
     return terms;
 }
 
-// The LIMIT that a term ROWNUM <= n, ROWNUM < n or ROWNUM = 1 stands for (also written the
-// other way round, n >= ROWNUM); nothing for any other term.
-std::optional<Nodes> rownumLimit(const Conjunct& term)
+// What a condition on ROWNUM lets through. Oracle numbers a row when it passes the
+// condition, so the rows that pass are always the first ones: none when row 1 fails, every
+// row when no row ever fails, else as many as a LIMIT gives.
+struct RownumBound {
+    bool noRows = false;
+    std::optional<Nodes> limit;
+    std::optional<Nodes> condition;  // what the term becomes, for a parameter not known yet
+};
+
+bool holds(double left, const QString& op, double right)
+{
+    if (op == u"<")
+        return left < right;
+    if (op == u"<=")
+        return left <= right;
+    if (op == u"=")
+        return left == right;
+    if (op == u">=")
+        return left >= right;
+    if (op == u">")
+        return left > right;
+    return left != right;
+}
+
+// A parameter compared with ROWNUM: row 1 passes when 1 <op> the parameter holds.
+RownumBound rownumBoundByParameter(const QString& op, const Node& parameter)
+{
+    if (op == u"<=")
+        return RownumBound{false, Nodes{parameter}, std::nullopt};
+    if (op == u"<")
+        return RownumBound{false, Nodes{group({parameter, symbol(QStringLiteral("-"), QStringLiteral(" ")),
+                                               word(QStringLiteral("1"))})},
+                           std::nullopt};
+    const Nodes rowOnePasses{word(QStringLiteral("1")), symbol(op, QStringLiteral(" ")), parameter};
+    if (op == u">" || op == u">=")  // then every row passes
+        return RownumBound{false, std::nullopt, rowOnePasses};
+    if (op == u"=")  // then row 2 fails
+        return RownumBound{false, Nodes{word(QStringLiteral("1"))}, rowOnePasses};
+    unsupported(QStringLiteral("ROWNUM <> :parâmetro"));
+}
+
+// The bound of a term ROWNUM <op> n (also written n <op> ROWNUM) with n a number or a
+// parameter; nothing for any other term.
+std::optional<RownumBound> rownumBound(const Conjunct& term)
 {
     Nodes nodes = term.nodes;
     while (nodes.size() == 1 && nodes.front().isGroup)
@@ -129,36 +172,47 @@ std::optional<Nodes> rownumLimit(const Conjunct& term)
     if (nodes.size() != 3 || !nodes[1].is(TokenKind::Symbol))
         return std::nullopt;
     QString op = nodes[1].token.text;
+    if (op == u"!=" || op == u"^=" || op == u"~=")
+        op = QStringLiteral("<>");
     Node value;
     if (nodes[0].isWord(QLatin1StringView("ROWNUM"))) {
         value = nodes[2];
     } else if (nodes[2].isWord(QLatin1StringView("ROWNUM"))) {
         value = nodes[0];
-        if (op == u">=") op = QStringLiteral("<=");
-        else if (op == u">") op = QStringLiteral("<");
-        else if (op != u"=") return std::nullopt;
+        static const QHash<QString, QString> turned{{QStringLiteral("<"), QStringLiteral(">")},
+                                                    {QStringLiteral(">"), QStringLiteral("<")},
+                                                    {QStringLiteral("<="), QStringLiteral(">=")},
+                                                    {QStringLiteral(">="), QStringLiteral("<=")}};
+        op = turned.value(op, op);
     } else {
         return std::nullopt;
     }
-    bool isInteger = false;
-    const qint64 number = value.is(TokenKind::Number) ? value.token.text.toLongLong(&isInteger) : 0;
-    if (!isInteger && !value.is(TokenKind::Parameter))
+    static const QSet<QString> comparisons{QStringLiteral("<"), QStringLiteral("<="), QStringLiteral("="),
+                                           QStringLiteral(">="), QStringLiteral(">"), QStringLiteral("<>")};
+    if (!comparisons.contains(op))
         return std::nullopt;
     value.token.lead = QStringLiteral(" ");
+    if (value.is(TokenKind::Parameter))
+        return rownumBoundByParameter(op, value);
+
+    bool isNumber = false;
+    const double n = value.is(TokenKind::Number) ? value.token.text.toDouble(&isNumber) : 0;
+    if (!isNumber)
+        return std::nullopt;
+    if (!holds(1, op, n))
+        return RownumBound{true, std::nullopt, std::nullopt};
+    double last = -1;  // the last row that passes; -1: every row
     if (op == u"<=")
-        return Nodes{value};
-    if (op == u"<") {
-        if (isInteger)
-            return Nodes{word(QString::number(std::max<qint64>(number - 1, 0)))};
-        return Nodes{group({value, symbol(QStringLiteral("-"), QStringLiteral(" ")),
-                            word(QStringLiteral("1"))})};
-    }
-    if (op == u"=") {
-        if (!isInteger || number != 1)
-            unsupported(QStringLiteral("ROWNUM = n com n diferente de 1"));
-        return Nodes{value};
-    }
-    return std::nullopt;
+        last = std::floor(n);
+    else if (op == u"<")
+        last = std::ceil(n) - 1;
+    else if (op == u"=")
+        last = 1;
+    else if (op == u"<>" && n == std::floor(n))
+        last = n - 1;
+    if (last < 0)
+        return RownumBound{};
+    return RownumBound{false, Nodes{word(QString::number(qint64(last)))}, std::nullopt};
 }
 
 bool hasAggregate(const Nodes& nodes)
@@ -499,6 +553,68 @@ Nodes mapRowidOfSelect(const Nodes& nodes)
     return out;
 }
 
+// --- ROWNUM in the select list ----------------------------------------------------------
+// Oracle numbers the rows as they pass the WHERE, before they are sorted: row_number() over
+// no window numbers them in the same place, and a LIMIT from a ROWNUM condition comes after it.
+
+bool hasGroupBy(const Nodes& tail)
+{
+    for (const Node& node : tail) {
+        if (node.isWord(QLatin1StringView("GROUP")) || node.isWord(QLatin1StringView("HAVING")))
+            return true;
+    }
+    return false;
+}
+
+Nodes mapRownum(const Nodes& nodes)
+{
+    Nodes out;
+    for (const Node& node : nodes) {
+        if (node.isGroup && descendsInto(node)) {
+            out.push_back(node);
+            out.back().children = mapRownum(node.children);
+        } else if (node.isWord(QLatin1StringView("ROWNUM"))) {
+            out.push_back(word(QStringLiteral("row_number() OVER ()"), node.token.lead));
+        } else {
+            out.push_back(node);
+        }
+    }
+    return out;
+}
+
+bool mentionsRownum(const Nodes& nodes)
+{
+    bool found = false;
+    forEachNode(nodes, [&](const Node& node) { found = found || node.isWord(QLatin1StringView("ROWNUM")); },
+                descendsInto);
+    return found;
+}
+
+// The select list with its ROWNUMs numbered; an item that is ROWNUM alone keeps the name.
+Nodes mapRownumInSelectList(const Nodes& head, bool grouped)
+{
+    if (!mentionsRownum(head))
+        return head;
+    if (grouped)
+        unsupported(QStringLiteral("ROWNUM na lista do SELECT de uma consulta com GROUP BY, DISTINCT ou agregação"));
+    Nodes out;
+    size_t itemStart = 0;
+    for (size_t i = 0; i <= head.size(); ++i) {
+        if (i < head.size() && !head[i].isSymbol(QLatin1StringView(",")))
+            continue;
+        const Nodes item = slice(head, itemStart, i);
+        append(out, mapRownum(item));
+        const bool alone = !item.empty() && item.back().isWord(QLatin1StringView("ROWNUM"))
+                        && (item.size() == 1 || item[item.size() - 2].isWord(QLatin1StringView("SELECT")));
+        if (alone)
+            out.back().token.text += QStringLiteral(" AS rownum");
+        if (i < head.size())
+            out.push_back(head[i]);
+        itemStart = i + 1;
+    }
+    return out;
+}
+
 Nodes rewriteSelect(const Nodes& selectNodes, bool inCompound, RewriteContext& context)
 {
     const Nodes nodes = mapRowidOfSelect(selectNodes);
@@ -513,25 +629,41 @@ Nodes rewriteSelect(const Nodes& selectNodes, bool inCompound, RewriteContext& c
         terms = splitConjuncts(slice(nodes, clauses.where + 1, clauses.tail));
 
     std::optional<Nodes> limit;
+    bool noRows = false;
     for (auto term = terms.begin(); term != terms.end();) {
-        std::optional<Nodes> found = rownumLimit(*term);
-        if (!found) {
+        const std::optional<RownumBound> bound = rownumBound(*term);
+        if (!bound) {
             ++term;
             continue;
         }
-        if (limit)
-            unsupported(QStringLiteral("ROWNUM em mais de uma condição da mesma consulta"));
-        limit = found;
-        term = terms.erase(term);
+        noRows = noRows || bound->noRows;
+        if (bound->limit) {
+            if (limit)
+                unsupported(QStringLiteral("ROWNUM em mais de uma condição da mesma consulta"));
+            limit = bound->limit;
+        }
+        if (bound->condition) {
+            term->nodes = withLead(*bound->condition, plainLead(leadOf(term->nodes)));
+            ++term;
+        } else {
+            term = terms.erase(term);
+        }
     }
+    if (noRows) {
+        // No row can pass: the condition is false, which also gives an aggregate over no rows.
+        limit.reset();
+        terms.push_back(Conjunct{word(QStringLiteral("AND")), {word(QStringLiteral("FALSE"))}});
+    }
+    const bool distinct = head.size() > 1 && head[1].isWord(QLatin1StringView("DISTINCT"));
+    const bool grouped = distinct || hasAggregate(head) || hasGroupBy(slice(nodes, clauses.tail, clauses.forUpdate));
     if (limit) {
         if (inCompound)
             unsupported(QStringLiteral("ROWNUM numa consulta com UNION, INTERSECT ou MINUS"));
-        const bool distinct = head.size() > 1 && head[1].isWord(QLatin1StringView("DISTINCT"));
-        if (clauses.tail < clauses.forUpdate || distinct || hasAggregate(head))
+        if (grouped || clauses.tail < clauses.forUpdate)
             unsupported(QStringLiteral("ROWNUM numa consulta com ORDER BY, GROUP BY, DISTINCT ou agregação "
                                        "(o Oracle numera as linhas antes de ordená-las; ordene numa subconsulta)"));
     }
+    head = mapRownumInSelectList(head, grouped);
 
     bool outerJoins = false;
     for (const Conjunct& term : terms)

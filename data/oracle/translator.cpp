@@ -2,6 +2,7 @@
 
 #include "data/errors.h"
 #include "data/oracle/expression_rewriter.h"
+#include "data/oracle/merge_rewriter.h"
 #include "data/oracle/query_rewriter.h"
 #include "data/oracle/sql_tree.h"
 
@@ -35,8 +36,8 @@ void rejectUntranslated(const Nodes& nodes)
             if (node.is(TokenKind::OuterJoinMark))
                 unsupported(QStringLiteral("(+) fora das condições do WHERE de uma consulta"));
             if (node.isWord(QLatin1StringView("ROWNUM")))
-                unsupported(QStringLiteral("ROWNUM fora de uma condição ROWNUM <= n, ROWNUM < n ou ROWNUM = 1 "
-                                           "no WHERE de uma consulta"));
+                unsupported(QStringLiteral("ROWNUM fora da lista do SELECT e das condições do WHERE de uma consulta "
+                                           "que o comparam com um número ou um parâmetro"));
             if (node.isWord(QLatin1StringView("ROWID")))
                 unsupported(QStringLiteral("ROWID fora de uma consulta (SELECT)"));
             if (node.isWord(QLatin1StringView("PRIOR")))
@@ -128,6 +129,8 @@ private:
         }
         if (first.isWord(QLatin1StringView("DELETE")))
             return translateDelete(nodes);
+        if (first.isWord(QLatin1StringView("MERGE")))
+            return rewriteMerge(nodes, m_context);
         if (first.isWord(QLatin1StringView("CREATE")))
             return translateCreate(nodes);
         if (first.isWord(QLatin1StringView("DROP")))
@@ -301,7 +304,7 @@ private:
     }
 
     // BEGIN statement; statement; … END; — one step per statement: calls of procedures
-    // (run as SELECT procedure(…)), INSERT, UPDATE and DELETE. PL/SQL beyond that is refused.
+    // (run as SELECT procedure(…)), INSERT, UPDATE, DELETE and MERGE. PL/SQL beyond that is refused.
     std::vector<Nodes> translateBlock(const Nodes& nodes)
     {
         size_t end = nodes.size();
@@ -337,7 +340,7 @@ private:
             QStringLiteral("RETURN"), QStringLiteral("RAISE"), QStringLiteral("EXECUTE"), QStringLiteral("OPEN"),
             QStringLiteral("FETCH"), QStringLiteral("CLOSE"), QStringLiteral("EXCEPTION"), QStringLiteral("PRAGMA"),
             QStringLiteral("END"), QStringLiteral("COMMIT"), QStringLiteral("ROLLBACK"), QStringLiteral("SAVEPOINT"),
-            QStringLiteral("SELECT"), QStringLiteral("WITH"), QStringLiteral("MERGE"),
+            QStringLiteral("SELECT"), QStringLiteral("WITH"),
         };
         const QString first = upperText(piece.front());
         if (plsql.contains(first))
@@ -346,7 +349,7 @@ private:
             if (node.isSymbol(QLatin1StringView(":=")))
                 unsupported(QStringLiteral("atribuição (:=) dentro de um bloco BEGIN … END"));
         }
-        if (first == u"INSERT" || first == u"UPDATE" || first == u"DELETE") {
+        if (first == u"INSERT" || first == u"UPDATE" || first == u"DELETE" || first == u"MERGE") {
             bool returnsRows = false;
             return translateStatement(piece, returnsRows);
         }
@@ -371,7 +374,7 @@ private:
             callNodes.push_back(group({}, QString()));
         if (i == 0 || i != piece.size() || callNodes.size() < 2)
             unsupported(QStringLiteral("comando dentro de um bloco que não é chamada de procedimento, "
-                                       "INSERT, UPDATE nem DELETE"));
+                                       "INSERT, UPDATE, DELETE nem MERGE"));
         Nodes out{word(QStringLiteral("SELECT"), QString())};
         for (Node& node : rewriteExpressionList(withLead(callNodes, QStringLiteral(" ")), m_context))
             out.push_back(std::move(node));

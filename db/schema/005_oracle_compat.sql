@@ -1,6 +1,7 @@
 -- Oracle behaviour that the translated statements of the module rely on and that no text
 -- rewrite can give, because it depends on the types of the values: number and date values
--- passed to string functions and LIKE, date arithmetic in days, TO_CHAR with NLS settings.
+-- passed to string functions and LIKE, date arithmetic in days, TO_CHAR with NLS settings,
+-- texts compared with numbers.
 -- The rest comes from orafce (schema oracle). Every object here is created or replaced,
 -- operators only when missing, so the script can run again.
 --
@@ -158,6 +159,103 @@ BEGIN
 END
 $$;
 
+-- A text compared with a number is compared as a number, as Oracle converts the text
+-- (TO_NUMBER): '010' = 10 holds, a text that is no number raises an error, the empty text is
+-- Oracle's null. PostgreSQL has no comparison of a text with a number at all, so these
+-- operators only give a meaning to comparisons that PostgreSQL refuses: every comparison it
+-- already resolves (text with text, number with number, either with an untyped literal or
+-- parameter) still finds the same operator of pg_catalog. They live in schema oracle, where
+-- only sessions that ask for Oracle's behaviour look them up.
+CREATE OR REPLACE FUNCTION oracle.ora_text_as_number(value text)
+RETURNS numeric LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE
+AS $$
+DECLARE
+  number pg_catalog.numeric;
+BEGIN
+  IF value OPERATOR(pg_catalog.=) '' THEN
+    RETURN NULL;
+  END IF;
+  number := value::pg_catalog.numeric;  -- raises invalid_text_representation for a non-number
+  -- PostgreSQL reads these words as numbers; Oracle's numbers have no such values.
+  IF number OPERATOR(pg_catalog.=) 'NaN'::pg_catalog.numeric
+     OR number OPERATOR(pg_catalog.=) 'Infinity'::pg_catalog.numeric
+     OR number OPERATOR(pg_catalog.=) '-Infinity'::pg_catalog.numeric THEN
+    RAISE EXCEPTION USING ERRCODE = 'invalid_text_representation',
+      MESSAGE = pg_catalog.format('invalid input syntax for type numeric: "%s"', value);
+  END IF;
+  RETURN number;
+END
+$$;
+
+-- One function per operator and order of operands, each a comparison of two numbers that
+-- the planner inlines.
+DO $$
+DECLARE
+  op record;
+BEGIN
+  FOR op IN
+    SELECT * FROM (VALUES
+      ('=',  'eq'), ('<>', 'ne'), ('<',  'lt'), ('<=', 'le'), ('>',  'gt'), ('>=', 'ge')
+    ) AS o(name, suffix)
+  LOOP
+    EXECUTE pg_catalog.format(
+      'CREATE OR REPLACE FUNCTION oracle.ora_text_%s_number(text_value text, number_value numeric) '
+      'RETURNS boolean LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE '
+      'AS $body$ SELECT oracle.ora_text_as_number(text_value) OPERATOR(pg_catalog.%s) number_value $body$',
+      op.suffix, op.name);
+    EXECUTE pg_catalog.format(
+      'CREATE OR REPLACE FUNCTION oracle.ora_number_%s_text(number_value numeric, text_value text) '
+      'RETURNS boolean LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE '
+      'AS $body$ SELECT number_value OPERATOR(pg_catalog.%s) oracle.ora_text_as_number(text_value) $body$',
+      op.suffix, op.name);
+    EXECUTE pg_catalog.format(
+      'GRANT EXECUTE ON FUNCTION oracle.ora_text_%1$s_number(text, numeric), oracle.ora_number_%1$s_text(numeric, text) '
+      'TO PUBLIC', op.suffix);
+  END LOOP;
+END
+$$;
+
+-- The operators, with their commutators and negators so that the planner can turn them
+-- round and estimate them like the comparisons of numbers. Creating one names its commutator
+-- and negator before they exist (as shells), so an operator counts as missing until it has
+-- a function.
+DO $$
+DECLARE
+  side record;
+  op record;
+BEGIN
+  FOR side IN
+    SELECT * FROM (VALUES ('text', 'numeric', 'ora_text_%s_number'), ('numeric', 'text', 'ora_number_%s_text'))
+      AS s(left_type, right_type, function_name)
+  LOOP
+    FOR op IN
+      SELECT * FROM (VALUES
+        ('=',  '=',  '<>', 'eq', 'eqsel',       'eqjoinsel'),
+        ('<>', '<>', '=',  'ne', 'neqsel',      'neqjoinsel'),
+        ('<',  '>',  '>=', 'lt', 'scalarltsel', 'scalarltjoinsel'),
+        ('<=', '>=', '>',  'le', 'scalarlesel', 'scalarlejoinsel'),
+        ('>',  '<',  '<=', 'gt', 'scalargtsel', 'scalargtjoinsel'),
+        ('>=', '<=', '<',  'ge', 'scalargesel', 'scalargejoinsel')
+      ) AS o(name, commutator, negator, suffix, restrict_estimate, join_estimate)
+    LOOP
+      IF NOT EXISTS (
+        SELECT 1 FROM pg_catalog.pg_operator
+         WHERE oprname OPERATOR(pg_catalog.=) op.name
+           AND oprnamespace OPERATOR(pg_catalog.=) 'oracle'::regnamespace
+           AND oprleft OPERATOR(pg_catalog.=) side.left_type::regtype
+           AND oprright OPERATOR(pg_catalog.=) side.right_type::regtype
+           AND oprcode OPERATOR(pg_catalog.<>) 0) THEN
+        EXECUTE pg_catalog.format(
+          'CREATE OPERATOR oracle.%s (LEFTARG = %s, RIGHTARG = %s, FUNCTION = oracle.%s, '
+          'COMMUTATOR = OPERATOR(oracle.%s), NEGATOR = OPERATOR(oracle.%s), RESTRICT = %s, JOIN = %s)',
+          op.name, side.left_type, side.right_type, pg_catalog.format(side.function_name, op.suffix),
+          op.commutator, op.negator, op.restrict_estimate, op.join_estimate);
+      END IF;
+    END LOOP;
+  END LOOP;
+END
+$$;
+
 GRANT USAGE ON SCHEMA oracle TO PUBLIC;
 GRANT EXECUTE ON FUNCTION
   public.ora_timestamp_plus_days(timestamp, double precision),
@@ -173,5 +271,6 @@ GRANT EXECUTE ON FUNCTION
   public.ora_like(timestamp, text), public.ora_not_like(timestamp, text),
   public.ora_nls_numeric_characters(text),
   public.to_char(numeric, text, text), public.to_char(double precision, text, text),
-  public.to_char(timestamp, text, text)
+  public.to_char(timestamp, text, text),
+  oracle.ora_text_as_number(text)
 TO PUBLIC;

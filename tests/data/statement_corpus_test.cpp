@@ -979,6 +979,201 @@ INSTANTIATE_TEST_SUITE_P(Collector, StatementCorpus, testing::Values(
                     "ORDEM"}),
          4, {}}), caseName);
 
+// --- the Oracle dialect of the statements administrators write (layouts, extra conditions) -----
+// Each statement with the result Oracle gives for it.
+
+// A query of one row whose column R holds what Oracle gives.
+Case oracleGives(const char* name, const char* sql, const char* expected, QList<Bind> binds = {},
+                 QStringList setup = {})
+{
+    return Case{name, QString::fromUtf8(sql), binds, columnsOf({"R"}), 1, {is("R", expected)}, setup};
+}
+
+// Oracle has no empty text: whatever makes one gives NULL, so NVL's default applies.
+INSTANTIATE_TEST_SUITE_P(EmptyTextIsNull, StatementCorpus, testing::Values(
+    oracleGives("SubstrPastTheEnd", "select nvl(substr('abc', 5, 2), 'nulo') r from dual", "nulo"),
+    oracleGives("SubstrPastTheEndWithoutLength", "select nvl(substr('abc', 4), 'nulo') r from dual", "nulo"),
+    oracleGives("SubstrOfAParameter", "select nvl(substr(:texto, 5, 2), 'nulo') r from dual", "nulo",
+                {text("texto", "abc")}),
+    oracleGives("SubstrOfAColumn",
+                "select nvl(substr(descricao, 40, 5), '-') r from zelta_mat.unidade_medida "
+                "where codigo_unidade_medida = 'PCT'", "-"),
+    oracleGives("SubstrThatFindsText", "select nvl(substr('abcdef', 2, 3), 'nulo') r from dual", "bcd"),
+    oracleGives("ReplaceRemovingEverything", "select nvl(replace('aaa', 'a'), 'nulo') r from dual", "nulo"),
+    oracleGives("ReplaceByTheEmptyString", "select nvl(replace('aaa', 'a', ''), 'nulo') r from dual", "nulo"),
+    oracleGives("ReplaceByNull", "select nvl(replace('aba', 'a', null), 'nulo') r from dual", "b"),
+    oracleGives("TranslateRemovingEverything", "select nvl(translate('aa', 'xa', 'x'), 'nulo') r from dual", "nulo"),
+    oracleGives("TrimOfBlanks", "select nvl(trim('   '), 'nulo') r from dual", "nulo"),
+    oracleGives("TrimOfACharacter", "select nvl(trim(both '0' from '000'), 'nulo') r from dual", "nulo"),
+    oracleGives("LtrimOfBlanks", "select nvl(ltrim('   '), 'nulo') r from dual", "nulo"),
+    oracleGives("RtrimOfZeros", "select nvl(rtrim('000', '0'), 'nulo') r from dual", "nulo"),
+    oracleGives("LpadToZero", "select nvl(lpad('abc', 0), 'nulo') r from dual", "nulo"),
+    oracleGives("RpadToZero", "select nvl(rpad('abc', 0, '*'), 'nulo') r from dual", "nulo"),
+    oracleGives("LpadThatPads", "select nvl(lpad('7', 3, '0'), 'nulo') r from dual", "007"),
+    oracleGives("ConcatenationOfNullsAndEmpties", "select nvl(null || '' || null, 'nulo') r from dual", "nulo"),
+    oracleGives("ConcatenationOfEmptyResults", "select nvl(substr('a', 3) || trim(' '), 'nulo') r from dual", "nulo"),
+    oracleGives("ToCharOfNull", "select nvl(to_char(null), 'nulo') r from dual", "nulo"),
+    oracleGives("ToCharOfANullNumber", "select nvl(to_char(n_value), 'nulo') r from zelta.zelta_session", "nulo",
+                {}, {"insert into zelta.zelta_session (name, c_value, n_value) values ('X', null, null)"}),
+    oracleGives("EmptyResultIsNull", "select count(*) r from dual where substr('abc', 5) is null", "1"),
+    oracleGives("DecodeOfAnEmptyResult", "select decode(trim(' '), null, 'nulo', 'texto') r from dual", "nulo")),
+    caseName);
+
+// A work table for MERGE: three balances.
+const QStringList balances{
+    QStringLiteral("CREATE TABLE TMP_SALDO (CODIGO NUMBER(6) PRIMARY KEY, NOME VARCHAR2(20), QUANTIDADE NUMBER)"),
+    QStringLiteral("INSERT INTO TMP_SALDO VALUES (1, 'UM', 10)"),
+    QStringLiteral("INSERT INTO TMP_SALDO VALUES (2, 'DOIS', 5)"),
+    QStringLiteral("INSERT INTO TMP_SALDO VALUES (3, 'TRES', 0)"),
+    QStringLiteral("CREATE TABLE TMP_ENTRADA (CODIGO NUMBER(6), QUANTIDADE NUMBER)"),
+};
+
+QStringList balancesWithEntries(std::initializer_list<const char*> entries)
+{
+    QStringList setup = balances;
+    for (const char* entry : entries)
+        setup << QStringLiteral("INSERT INTO TMP_ENTRADA VALUES (%1)").arg(QString::fromUtf8(entry));
+    return setup;
+}
+
+// Every balance as code=quantity, in the order of the codes.
+const QString balancesAfter = QStringLiteral(
+    "select listagg(codigo || '=' || quantidade, ' ') within group (order by codigo) from tmp_saldo");
+
+const QString upsert = QStringLiteral(R"sql(MERGE INTO TMP_SALDO S
+USING DUAL
+   ON (S.CODIGO = :CODIGO)
+ WHEN MATCHED THEN
+      UPDATE SET S.QUANTIDADE = S.QUANTIDADE + :QUANTIDADE, S.NOME = NVL(SUBSTR(:NOME, 1, 20), S.NOME)
+ WHEN NOT MATCHED THEN
+      INSERT (S.CODIGO, S.NOME, S.QUANTIDADE) VALUES (:CODIGO, :NOME, :QUANTIDADE))sql");
+
+const QString mergeOfEntries = QStringLiteral(R"sql(MERGE INTO TMP_SALDO S
+USING (SELECT CODIGO, QUANTIDADE FROM TMP_ENTRADA) E
+   ON (S.CODIGO = E.CODIGO)
+ WHEN MATCHED THEN UPDATE SET S.QUANTIDADE = S.QUANTIDADE - E.QUANTIDADE
+%1)sql");
+
+INSTANTIATE_TEST_SUITE_P(Merge, StatementCorpus, testing::Values(
+    Case{"UpsertUpdatesTheRowThatExists", upsert, {num("CODIGO", 1), num("QUANTIDADE", 2.5), text("NOME", "")}, {}, 1,
+         {}, balances, {{balancesAfter, "1=12.5 2=5 3=0"}, {"select nome from tmp_saldo where codigo = 1", "UM"}}},
+    Case{"UpsertInsertsTheRowThatIsMissing", upsert, {num("CODIGO", 9), num("QUANTIDADE", 4), text("NOME", "NOVE")},
+         {}, 1, {}, balances, {{balancesAfter, "1=10 2=5 3=0 9=4"}, {"select nome from tmp_saldo where codigo = 9", "NOVE"}}},
+    Case{"UpsertInABlock", QStringLiteral("BEGIN\n") + upsert + QStringLiteral(";\nEND;"),
+         {num("CODIGO", 2), num("QUANTIDADE", 1), text("NOME", "DOIS B")}, {}, -1, {}, balances,
+         {{balancesAfter, "1=10 2=6 3=0"}, {"select nome from tmp_saldo where codigo = 2", "DOIS B"}}},
+    Case{"BranchesWithConditions", QStringLiteral(R"sql(MERGE INTO TMP_SALDO S
+USING (SELECT CODIGO, QUANTIDADE FROM TMP_ENTRADA) E
+   ON (S.CODIGO = E.CODIGO)
+ WHEN MATCHED THEN UPDATE SET S.QUANTIDADE = E.QUANTIDADE WHERE E.QUANTIDADE > 0
+ WHEN NOT MATCHED THEN INSERT (CODIGO, QUANTIDADE) VALUES (E.CODIGO, E.QUANTIDADE) WHERE E.QUANTIDADE > 0)sql"),
+         {}, {}, 2, {}, balancesWithEntries({"1, 7", "2, -1", "4, 3", "5, 0"}), {{balancesAfter, "1=7 2=5 3=0 4=3"}}},
+    Case{"InsertBranchFirst", QStringLiteral(R"sql(MERGE INTO TMP_SALDO S
+USING (SELECT CODIGO, QUANTIDADE FROM TMP_ENTRADA) E ON (S.CODIGO = E.CODIGO)
+ WHEN NOT MATCHED THEN INSERT VALUES (E.CODIGO, 'NOVO', E.QUANTIDADE)
+ WHEN MATCHED THEN UPDATE SET QUANTIDADE = CASE WHEN E.QUANTIDADE > 0 THEN E.QUANTIDADE ELSE 0 END)sql"),
+         {}, {}, 2, {}, balancesWithEntries({"2, -3", "6, 1"}), {{balancesAfter, "1=10 2=0 3=0 6=1"}}},
+    // DELETE WHERE sees the values after the update, and only the rows updated.
+    Case{"DeleteWhereOnTheUpdatedValues", mergeOfEntries.arg(" DELETE WHERE S.QUANTIDADE = 0"), {}, {}, 2, {},
+         balancesWithEntries({"1, 10", "2, 1"}), {{balancesAfter, "2=4 3=0"}}},
+    Case{"DeleteWhereWithABareColumn", mergeOfEntries.arg(" DELETE WHERE QUANTIDADE <= 0"), {}, {}, 3, {},
+         balancesWithEntries({"1, 4", "2, 6", "3, -1"}), {{balancesAfter, "1=6 3=1"}}},
+    Case{"UpdateWhereAndDeleteWhere",
+         mergeOfEntries.arg(" WHERE E.QUANTIDADE <> 1 DELETE WHERE S.QUANTIDADE < 6"), {}, {}, 2, {},
+         balancesWithEntries({"1, 8", "2, 1", "3, -7"}), {{balancesAfter, "2=5 3=7"}}},
+    Case{"SourceWithoutAlias", QStringLiteral("MERGE INTO TMP_SALDO USING (SELECT 3 COD FROM DUAL) "
+                                              "ON (TMP_SALDO.CODIGO = COD) WHEN MATCHED THEN UPDATE SET NOME = 'TRÊS'"),
+         {}, {}, 1, {}, balances, {{"select nome from tmp_saldo where codigo = 3", "TRÊS"}}},
+    Case{"UpdateWithoutInsertFindingNothing", QStringLiteral("MERGE INTO TMP_SALDO S USING DUAL ON (S.CODIGO = :C) "
+                                                             "WHEN MATCHED THEN UPDATE SET S.QUANTIDADE = 1"),
+         {num("C", 8)}, {}, 0, {}, balances, {{balancesAfter, "1=10 2=5 3=0"}}},
+    Case{"TwoSourceRowsForOneTargetRow", QStringLiteral("MERGE INTO TMP_SALDO S USING TMP_ENTRADA E "
+                                                        "ON (S.CODIGO = E.CODIGO) WHEN MATCHED THEN UPDATE SET S.QUANTIDADE = E.QUANTIDADE"),
+         {}, {}, -1, {}, balancesWithEntries({"1, 1", "1, 2"}), {}, "MERGE"}),
+    caseName);
+
+// ROWNUM numbers the rows as they pass the WHERE: pages, and conditions that no row passes.
+const QString unitsInOrder =
+    QStringLiteral("SELECT CODIGO_UNIDADE_MEDIDA FROM ZELTA_MAT.UNIDADE_MEDIDA ORDER BY CODIGO_UNIDADE_MEDIDA");
+const QString unitsWhere = QStringLiteral("SELECT CODIGO_UNIDADE_MEDIDA FROM ZELTA_MAT.UNIDADE_MEDIDA WHERE %1");
+
+INSTANTIATE_TEST_SUITE_P(Rownum, StatementCorpus, testing::Values(
+    Case{"PageWithALowerBound",
+         QStringLiteral("SELECT * FROM (SELECT ROWNUM RN, U.* FROM (%1) U WHERE ROWNUM <= 4) WHERE RN >= 2").arg(unitsInOrder),
+         {}, columnsOf({"RN", "CODIGO_UNIDADE_MEDIDA"}), 3,
+         {is("RN", "2"), is("CODIGO_UNIDADE_MEDIDA", "CT"), is("RN", "4", 2), is("CODIGO_UNIDADE_MEDIDA", "DZ", 2)}},
+    Case{"PageWithParameters",
+         QStringLiteral("SELECT CODIGO_UNIDADE_MEDIDA FROM (SELECT U.*, ROWNUM RN FROM (%1) U WHERE ROWNUM <= :ULTIMA) "
+                        "WHERE RN > :ANTES").arg(unitsInOrder),
+         {num("ULTIMA", 6), num("ANTES", 4)}, columnsOf({"CODIGO_UNIDADE_MEDIDA"}), 2,
+         {is("CODIGO_UNIDADE_MEDIDA", "FD"), is("CODIGO_UNIDADE_MEDIDA", "FL", 1)}},
+    Case{"PageBetweenBounds",
+         QStringLiteral("SELECT RN, CODIGO_UNIDADE_MEDIDA FROM (SELECT ROWNUM RN, U.* FROM (%1) U) WHERE RN BETWEEN 16 AND 20")
+             .arg(unitsInOrder),
+         {}, columnsOf({"RN", "CODIGO_UNIDADE_MEDIDA"}), 2, {is("CODIGO_UNIDADE_MEDIDA", "SC"), is("RN", "17", 1)}},
+    Case{"RownumSelectedAlone", QStringLiteral("SELECT ROWNUM, CODIGO_UNIDADE_MEDIDA FROM (%1) WHERE ROWNUM < 3").arg(unitsInOrder),
+         {}, columnsOf({"ROWNUM", "CODIGO_UNIDADE_MEDIDA"}), 2, {is("ROWNUM", "1"), is("ROWNUM", "2", 1)}},
+    Case{"GreaterThanOneFindsNothing", unitsWhere.arg("ROWNUM > 1"), {}, columnsOf({"CODIGO_UNIDADE_MEDIDA"}), 0},
+    Case{"AtLeastTwoFindsNothing", unitsWhere.arg("ROWNUM >= 2 AND CODIGO_UNIDADE_MEDIDA LIKE 'C%'"), {},
+         columnsOf({"CODIGO_UNIDADE_MEDIDA"}), 0},
+    Case{"EqualToTwoFindsNothing", unitsWhere.arg("ROWNUM = 2"), {}, columnsOf({"CODIGO_UNIDADE_MEDIDA"}), 0},
+    Case{"CountOfNothing", QStringLiteral("SELECT COUNT(*) R FROM ZELTA_MAT.UNIDADE_MEDIDA WHERE ROWNUM > 1"), {},
+         columnsOf({"R"}), 1, {is("R", "0")}},
+    Case{"GreaterThanZeroFindsAll", unitsWhere.arg("ROWNUM > 0"), {}, columnsOf({"CODIGO_UNIDADE_MEDIDA"}), 17},
+    Case{"AtLeastOneFindsAll", unitsWhere.arg("1 <= ROWNUM"), {}, columnsOf({"CODIGO_UNIDADE_MEDIDA"}), 17},
+    Case{"BelowAFraction", unitsWhere.arg("ROWNUM < 2.5"), {}, columnsOf({"CODIGO_UNIDADE_MEDIDA"}), 2},
+    Case{"OtherThanThree", unitsWhere.arg("ROWNUM <> 3"), {}, columnsOf({"CODIGO_UNIDADE_MEDIDA"}), 2},
+    Case{"OtherThanOneFindsNothing", unitsWhere.arg("ROWNUM != 1"), {}, columnsOf({"CODIGO_UNIDADE_MEDIDA"}), 0},
+    Case{"AboveAParameterOfOneFindsNothing", unitsWhere.arg("ROWNUM > :ANTES"), {num("ANTES", 1)},
+         columnsOf({"CODIGO_UNIDADE_MEDIDA"}), 0},
+    Case{"AboveAParameterOfZeroFindsAll", unitsWhere.arg("ROWNUM > :ANTES"), {num("ANTES", 0)},
+         columnsOf({"CODIGO_UNIDADE_MEDIDA"}), 17},
+    Case{"EqualToAParameterOfOne", unitsWhere.arg("ROWNUM = :N"), {num("N", 1)}, columnsOf({"CODIGO_UNIDADE_MEDIDA"}), 1},
+    Case{"EqualToAParameterOfTwo", unitsWhere.arg("ROWNUM = :N"), {num("N", 2)}, columnsOf({"CODIGO_UNIDADE_MEDIDA"}), 0}),
+    caseName);
+
+// A text compared with a number is converted to a number, as Oracle does.
+const QStringList codes{
+    QStringLiteral("CREATE TABLE TMP_CODIGO (CODIGO_TEXTO VARCHAR2(10), CODIGO_FIXO CHAR(4), DESCRICAO VARCHAR2(20))"),
+    QStringLiteral("INSERT INTO TMP_CODIGO VALUES ('10', '10', 'dez')"),
+    QStringLiteral("INSERT INTO TMP_CODIGO VALUES ('010', '0010', 'dez com zero')"),
+    QStringLiteral("INSERT INTO TMP_CODIGO VALUES (' 7', '7', 'sete')"),
+    QStringLiteral("INSERT INTO TMP_CODIGO VALUES (NULL, NULL, 'sem código')"),
+};
+
+QStringList codesWith(const char* insert)
+{
+    return codes + QStringList{QString::fromUtf8(insert)};
+}
+
+const QString descriptionsWhere = QStringLiteral(
+    "select listagg(descricao, ', ') within group (order by descricao) r from tmp_codigo where %1");
+
+Case codesGive(const char* name, const char* condition, const char* expected, QList<Bind> binds = {})
+{
+    return Case{name, descriptionsWhere.arg(QString::fromUtf8(condition)), binds, columnsOf({"R"}), 1,
+                {is("R", expected)}, codes};
+}
+
+INSTANTIATE_TEST_SUITE_P(TextAgainstNumber, StatementCorpus, testing::Values(
+    codesGive("EqualToANumber", "codigo_texto = 10", "dez, dez com zero"),
+    codesGive("NumberFirst", "10 = codigo_texto", "dez, dez com zero"),
+    codesGive("EqualToANumberParameter", "codigo_texto = :codigo", "dez, dez com zero", {num("codigo", 10)}),
+    codesGive("FixedWidthText", "codigo_fixo = 10", "dez, dez com zero"),
+    codesGive("InAListOfNumbers", "codigo_texto in (7, 10)", "dez, dez com zero, sete"),
+    codesGive("GreaterThan", "codigo_texto > 8", "dez, dez com zero"),
+    codesGive("Between", "codigo_texto between 5 and 9", "sete"),
+    codesGive("OtherThan", "codigo_texto <> 10", "sete"),
+    codesGive("AgainstANumberColumn", "codigo_texto = length(descricao) + 3", "sete"),
+    codesGive("TextAgainstTextStaysText", "codigo_texto = '10'", "dez"),
+    codesGive("TextParameterStaysText", "codigo_texto = :codigo", "dez com zero", {text("codigo", "010")}),
+    Case{"JoinOfANumberWithAText",
+         descriptionsWhere.arg("exists (select 1 from zelta_mat.material m where m.codigo_material = codigo_texto)"), {},
+         columnsOf({"R"}), 1, {is("R", "dez, dez com zero, sete")}, codes},
+    Case{"TextThatIsNoNumber", descriptionsWhere.arg("codigo_texto = 10"), {}, {}, -1, {},
+         codesWith("INSERT INTO TMP_CODIGO VALUES ('1O', '1O', 'letra O')"), {}, "1O"}),
+    caseName);
+
 // --- the statements the collector exchange builds from the layouts, and those the layouts hold ------
 
 class CollectorRun : public OnDemoData {

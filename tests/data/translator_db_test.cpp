@@ -70,6 +70,17 @@ protected:
         PQclear(result);
     }
 
+    // The first value of SQL of the test itself, sent as written.
+    static QString plainValue(const QString& sql)
+    {
+        PGresult* result = PQexec(connection, sql.toUtf8().constData());
+        if (PQresultStatus(result) != PGRES_TUPLES_OK)
+            ADD_FAILURE() << sql.toStdString() << ": " << PQresultErrorMessage(result);
+        const QString first = PQntuples(result) > 0 ? QString::fromUtf8(PQgetvalue(result, 0, 0)) : QString();
+        PQclear(result);
+        return first;
+    }
+
     // Translates and runs every step; the rows of the last step, as text.
     static Rows run(const QString& oracleSql, const QList<Bind>& binds = {})
     {
@@ -330,6 +341,32 @@ TEST_F(TranslatedOnDatabase, DerivedTablesWithoutAlias)
     EXPECT_EQ(value(QStringLiteral("SELECT * FROM (\nselect 'x' \"NOME\" from dual\n)\n/* Clausula WHERE */\n"
                                    "WHERE \"NOME\" like 'x%'\n/* Clausula ORDER BY */\nORDER BY \"NOME\" ASC /* ORDER ASC */")),
               QStringLiteral("x"));
+}
+
+// A text compared with a number is compared as a number, by operators of schema oracle that
+// exist only for the operand types PostgreSQL has no comparison for: every comparison it
+// resolves by itself keeps its operator of pg_catalog, so no other statement changes meaning.
+TEST_F(TranslatedOnDatabase, TextAgainstNumberChangesNoOtherComparison)
+{
+    plain(QStringLiteral("set local client_min_messages = warning"));
+    plain(QStringLiteral("create temp table tipos (t text, v varchar(5), c char(3), n numeric, i integer, b bigint, "
+                         "f double precision)"));
+    const auto usesOracleOperators = [](const QString& comparison) {
+        plain(QStringLiteral("drop view if exists comparacao"));
+        plain(QStringLiteral("create temp view comparacao as select %1 from tipos").arg(comparison));
+        return plainValue(QStringLiteral(
+                   "select count(*) from pg_depend d join pg_rewrite r on r.oid = d.objid "
+                   "join pg_operator o on o.oid = d.refobjid where r.ev_class = 'comparacao'::regclass "
+                   "and d.refclassid = 'pg_operator'::regclass and o.oprnamespace = 'oracle'::regnamespace"))
+            != u"0";
+    };
+    for (const char* comparison : {"t = 'x'", "v = 'x'", "c < 'x'", "n = '10'", "i >= '10'", "t = v", "v <> c",
+                                   "n = i", "b < n", "f = n", "'1' = '1'", "v in ('a', 'b')", "n in (1, 2.5)",
+                                   "i between 1 and 2", "n = any ('{1, 2}')"})
+        EXPECT_FALSE(usesOracleOperators(QString::fromUtf8(comparison))) << comparison;
+    for (const char* comparison : {"v = 10", "c = 10", "t < n", "n >= t", "i <> v", "b = t", "v in (1, 2)",
+                                   "t between 1 and n", "n = any (array['1', '2'])"})
+        EXPECT_TRUE(usesOracleOperators(QString::fromUtf8(comparison))) << comparison;
 }
 
 TEST_F(TranslatedOnDatabase, UpdateOfDualTouchesOneRowAndChangesNothing)

@@ -87,8 +87,8 @@ INSTANTIATE_TEST_SUITE_P(SystemStatements, TranslationCase, testing::Values(
     Case{"LatestReadingOfTheCountingStation",
          "select t.*\nfrom\n(\nselect c.id,\n       substr(to_Char(c.quantidade,'00') || ' ' || m.UNIDADE_MEDIDA, 1 , 50) lido\n"
          "  from leituras c, materiais m\n where m.codigo = c.codigo\n order by c.id desc) t\n where rownum <= 1",
-         "select t.*\nfrom\n(\nselect c.id,\n       substr(NULLIF(concat(to_Char(c.quantidade,'00'), ' ', m.UNIDADE_MEDIDA), ''), "
-         "1 , 50) lido\n  from leituras c, materiais m\n where m.codigo = c.codigo\n order by c.id desc) t LIMIT 1"},
+         "select t.*\nfrom\n(\nselect c.id,\n       NULLIF(substr(NULLIF(concat(to_Char(c.quantidade,'00'), ' ', "
+         "m.UNIDADE_MEDIDA), ''), 1 , 50), '') lido\n  from leituras c, materiais m\n where m.codigo = c.codigo\n order by c.id desc) t LIMIT 1"},
     Case{"DummyColumnSelected", "select 1 from dual", "select 1 from dual"}), caseName);
 
 // Oracle functions and pseudo-columns.
@@ -116,11 +116,26 @@ INSTANTIATE_TEST_SUITE_P(Expressions, TranslationCase, testing::Values(
          "select string_agg(CAST(nome AS text), ', ' order by codigo) from t"},
     Case{"ListaggWithoutSeparator", "select listagg(nome) within group (order by nome desc) from t",
          "select string_agg(CAST(nome AS text), '' order by nome desc) from t"},
-    Case{"ReplaceWithoutReplacement", "select replace(a, 'V') from t", "select replace(a, 'V', '') from t"},
-    Case{"ReplaceWithTheEmptyString", "select replace(a, 'V', '') from t", "select replace(a, 'V', '') from t"},
-    Case{"ReplaceWithAValue", "select replace(a, 'V', b) from t", "select replace(a, 'V', COALESCE(b, '')) from t"},
-    Case{"TrimOfAValue", "select trim(a) from t", "select btrim(a) from t"},
-    Case{"TrimWithFromStaysStandard", "select trim(leading '0' from a) from t", "select trim(leading '0' from a) from t"},
+    Case{"ReplaceWithoutReplacement", "select replace(a, 'V') from t", "select NULLIF(replace(a, 'V', ''), '') from t"},
+    Case{"ReplaceWithTheEmptyString", "select replace(a, 'V', '') from t",
+         "select NULLIF(replace(a, 'V', ''), '') from t"},
+    Case{"ReplaceWithAValue", "select replace(a, 'V', b) from t",
+         "select NULLIF(replace(a, 'V', COALESCE(b, '')), '') from t"},
+    Case{"TrimOfAValue", "select trim(a) from t", "select NULLIF(btrim(a), '') from t"},
+    Case{"TrimWithFromStaysStandard", "select trim(leading '0' from a) from t",
+         "select NULLIF(trim(leading '0' from a), '') from t"},
+    // An empty text is NULL in Oracle, whichever function made it.
+    Case{"EmptySubstrIsNull", "select nvl(substr(a, 5, 2), 'x') from t",
+         "select COALESCE(NULLIF(substr(a, 5, 2), ''), 'x') from t"},
+    Case{"EmptyPaddingIsNull", "select lpad(a, :n), rpad(a, 0, '*'), ltrim(a), rtrim(a, '0'), translate(a, 'x', 'y') from t",
+         "select NULLIF(lpad(a, $1), ''), NULLIF(rpad(a, 0, '*'), ''), NULLIF(ltrim(a), ''), NULLIF(rtrim(a, '0'), ''), "
+         "NULLIF(translate(a, 'x', 'y'), '') from t"},
+    Case{"EmptyResultsInsideAConcatenationNeedNoTest", "select substr(a, 2) || trim(b) from t",
+         "select NULLIF(concat(substr(a, 2), btrim(b)), '') from t"},
+    Case{"ToCharOfNull", "select to_char(null), to_char(a) from t",
+         "select CAST(NULL AS text), NULLIF(to_char(a), '') from t"},
+    Case{"FunctionsThatKeepTheTextStayAsWritten", "select upper(a) from t where lower(b) = 'x'",
+         "select upper(a) from t where lower(b) = 'x'"},
     Case{"ConcatFunction", "select concat(a, :b) from t", "select NULLIF(concat(a, CAST($1 AS text)), '') from t"},
     Case{"ConcatenationOperator", "select 'a' || b || 1 from t", "select NULLIF(concat('a', b, 1), '') from t"},
     Case{"ConcatenationOfParameters", "select '%' || :p || '%' from t",
@@ -152,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(Expressions, TranslationCase, testing::Values(
          "from t where c in (1, 2)"},
     Case{"ToCharWithNlsStaysForTheDatabase",
          "select to_char(v, '990D00', 'NLS_NUMERIC_CHARACTERS='',.''') from t",
-         "select to_char(v, '990D00', 'NLS_NUMERIC_CHARACTERS='',.''') from t"},
+         "select NULLIF(to_char(v, '990D00', 'NLS_NUMERIC_CHARACTERS='',.'''), '') from t"},
     Case{"AlternativeQuoting", "select q'[it's]' from dual", "select 'it''s' from dual"}), caseName);
 
 // Queries: derived tables, (+) outer joins, ROWNUM, set operators.
@@ -186,6 +201,22 @@ INSTANTIATE_TEST_SUITE_P(Queries, TranslationCase, testing::Values(
     Case{"RownumWithAParameter", "select * from t where rownum <= :n", "select * from t LIMIT $1"},
     Case{"RownumBeforeForUpdate", "select * from t where rownum = 1 for update",
          "select * from t LIMIT 1 for update"},
+    Case{"RownumInTheSelectList", "select rownum, a from t order by a",
+         "select row_number() OVER () AS rownum, a from t order by a"},
+    Case{"PageWithALowerBound",
+         "select * from (select rownum rn, x.* from (select a from t order by a) x where rownum <= :ultima) where rn >= 2",
+         "select * from (select row_number() OVER () rn, x.* from (select a from t order by a) x LIMIT $1) ora_dt1 "
+         "where rn >= 2"},
+    Case{"RownumGreaterThanOneLetsNoRowThrough", "select count(*) from t where rownum > 1 and b = 2",
+         "select count(*) from t where b = 2 AND FALSE"},
+    Case{"RownumEqualsTwoLetsNoRowThrough", "select a from t where rownum = 2", "select a from t where FALSE"},
+    Case{"RownumAtLeastOneLetsEveryRowThrough", "select a from t where b = 2 and rownum >= 1 order by a",
+         "select a from t where b = 2 order by a"},
+    Case{"RownumOtherThanThree", "select a from t where rownum != 3", "select a from t LIMIT 2"},
+    Case{"RownumBelowAFraction", "select a from t where rownum < 2.5", "select a from t LIMIT 2"},
+    Case{"RownumAboveAParameterDependsOnRowOne", "select a from t where rownum > :n and b = 1",
+         "select a from t where 1 > $1 and b = 1"},
+    Case{"RownumEqualToAParameter", "select a from t where :n = rownum", "select a from t where 1 = $1 LIMIT 1"},
     Case{"TopNOverAnOrderedSubquery",
          "select * from (select a from t order by a desc) where rownum <= 3",
          "select * from (select a from t order by a desc) ora_dt1 LIMIT 3"},
@@ -205,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(Rowid, TranslationCase, testing::Values(
     Case{"AliasedItemKeepsItsAlias", "select rowid rid, distinct_col from t where rowid = :r order by rowid",
          "select CAST(ctid AS text) rid, distinct_col from t where CAST(ctid AS text) = $1 order by CAST(ctid AS text)"},
     Case{"InsideAnExpression", "select distinct substr(rowid, 1, 4) from t",
-         "select distinct substr(CAST(ctid AS text), 1, 4) from t"},
+         "select distinct NULLIF(substr(CAST(ctid AS text), 1, 4), '') from t"},
     Case{"QualifiedInAQueryOfTwoTables",
          "select a.rowid, b.x from t a, u b where a.k = b.k and b.rowid = :r",
          "select CAST(a.ctid AS text) AS rowid, b.x from t a, u b where a.k = b.k and CAST(b.ctid AS text) = $1"},
@@ -239,10 +270,48 @@ INSTANTIATE_TEST_SUITE_P(Statements, TranslationCase, testing::Values(
     Case{"InsertWithValues",
          "insert into t (a, b, c) values (:a, lpad(:b , 5), to_number(:c , replace('9V99' , 'V', '')) / "
          "(power(10 , length('9V99') - instr('9V99', 'V'))))",
-         "insert into t (a, b, c) values ($1, lpad($2 , 5), to_number($3 , replace('9V99', 'V', '')) / "
+         "insert into t (a, b, c) values ($1, NULLIF(lpad($2 , 5), ''), to_number($3 , NULLIF(replace('9V99', 'V', ''), '')) / "
          "CAST((power(10 , length('9V99') - instr('9V99', 'V'))) AS numeric))"},
     Case{"InsertFromAQuery", "insert into t (a) select nvl(b, 0) from u, v where u.k = v.k(+)",
          "insert into t (a) select COALESCE(b, 0) from u LEFT JOIN v ON u.k = v.k"}), caseName);
+
+// MERGE: PostgreSQL's columns without the alias, branch conditions after WHEN, and the rows
+// that DELETE WHERE finds with the values the update gives them.
+INSTANTIATE_TEST_SUITE_P(Merge, TranslationCase, testing::Values(
+    Case{"Upsert",
+         "merge into t a using dual on (a.k = :k) when matched then update set a.v = :v "
+         "when not matched then insert (a.k, a.v) values (:k, :v)",
+         "merge into t a using dual on (a.k = $1) WHEN MATCHED THEN UPDATE SET v = $2 "
+         "WHEN NOT MATCHED THEN INSERT (k, v) VALUES ($1, $2)"},
+    Case{"BranchConditions",
+         "merge into t a using u b on (a.k = b.k) when matched then update set a.v = nvl(b.v, '') where b.v > 0 "
+         "when not matched then insert values (b.k, b.v) where b.v > 0",
+         "merge into t a using u b on (a.k = b.k) WHEN MATCHED AND (b.v > 0) THEN UPDATE SET v = COALESCE(b.v, NULL) "
+         "WHEN NOT MATCHED AND (b.v > 0) THEN INSERT VALUES (b.k, b.v)"},
+    Case{"DeleteWhereBecomesADeleteBranchBeforeTheUpdate",
+         "merge into t a using u b on (a.k = b.k) when matched then update set a.v = a.v - b.v, a.w = 1 "
+         "where b.v > 0 delete where a.v = 0 and w = 1",
+         "merge into t a using u b on (a.k = b.k) WHEN MATCHED AND (b.v > 0) AND ((a.v - b.v) = 0 and (1) = 1) THEN DELETE "
+         "WHEN MATCHED AND (b.v > 0) THEN UPDATE SET v = a.v - b.v, w = 1"},
+    Case{"InsertFirstAndASourceQueryWithoutAlias",
+         "merge into t using (select 1 k from dual) on (t.k = k) when not matched then insert (t.k) values (k) "
+         "when matched then update set t.v = case when k = 1 then 'a' else 'b' end",
+         "merge into t using (select 1 k from dual) ora_dt1 on (t.k = k) WHEN NOT MATCHED THEN INSERT (k) VALUES (k) "
+         "WHEN MATCHED THEN UPDATE SET v = case when k = 1 then 'a' else 'b' end"},
+    Case{"TargetWithItsSchemaAndAColumnNamedLog",
+         "merge into s.t using u on (t.k = u.k) when matched then update set t.log = u.log delete where t.log = 0",
+         "merge into s.t using u on (t.k = u.k) WHEN MATCHED AND ((u.log) = 0) THEN DELETE "
+         "WHEN MATCHED THEN UPDATE SET log = u.log"}), caseName);
+
+TEST(Translation, MergeInABlockIsOneStep)
+{
+    const oracle::Translation translation = oracle::translate(QStringLiteral(
+        "BEGIN\n  MERGE INTO T A USING DUAL ON (A.K = :K) WHEN MATCHED THEN UPDATE SET A.V = 1;\n  PROC(:K);\nEND;"));
+    ASSERT_EQ(translation.steps.size(), 2);
+    EXPECT_EQ(translation.steps[0].sql,
+              QStringLiteral("MERGE INTO T A USING DUAL ON (A.K = $1) WHEN MATCHED THEN UPDATE SET V = 1"));
+    EXPECT_FALSE(translation.returnsRows);
+}
 
 TEST(Translation, StatementsReturningRows)
 {
@@ -382,7 +451,13 @@ TEST_P(RefusalCase, NamesTheConstruct)
 INSTANTIATE_TEST_SUITE_P(Unsupported, RefusalCase, testing::Values(
     Refusal{"ConnectBy", "select level from t connect by prior a = b", "CONNECT BY"},
     Refusal{"StartWith", "select a from t start with a = 1 connect by prior a = b", "START WITH"},
-    Refusal{"Merge", "merge into t using u on (t.a = u.a) when matched then update set t.b = u.b", "MERGE"},
+    Refusal{"MergeDeleteBranch", "merge into t using u on (t.a = u.a) when matched then delete", "só UPDATE"},
+    Refusal{"MergeLogErrors",
+            "merge into t using u on (t.a = u.a) when matched then update set t.b = u.b log errors into e", "LOG ERRORS"},
+    Refusal{"MergeWithoutBranches", "merge into t using u on (t.a = u.a)", "MERGE sem WHEN"},
+    Refusal{"MergeWithTwoUpdates",
+            "merge into t using u on (t.a = u.a) when matched then update set b = 1 when matched then update set b = 2",
+            "dois ramos"},
     Refusal{"Declare", "declare x number; begin null; end;", "DECLARE"},
     Refusal{"LoopInBlock", "begin for r in (select 1 from dual) loop null; end loop; end;", "FOR"},
     Refusal{"IfInBlock", "begin if 1 = 1 then proc; end if; end;", "IF"},
@@ -390,12 +465,13 @@ INSTANTIATE_TEST_SUITE_P(Unsupported, RefusalCase, testing::Values(
     Refusal{"ExceptionInBlock", "begin proc; exception when others then null; end;", "EXCEPTION"},
     Refusal{"SelectInBlock", "begin select 1 into x from dual; end;", "SELECT"},
     Refusal{"CommitInBlock", "begin proc; commit; end;", "COMMIT"},
-    Refusal{"RownumInTheSelectList", "select rownum, a from t", "ROWNUM"},
-    Refusal{"RownumGreaterThan", "select a from t where rownum > 1", "ROWNUM"},
+    Refusal{"RownumInTheSelectListOfAGroupedQuery", "select rownum, count(*) from t group by a", "ROWNUM na lista"},
+    Refusal{"RownumOtherThanAParameter", "select a from t where rownum <> :n", "ROWNUM <> :parâmetro"},
+    Refusal{"RownumInAnOrderBy", "select a from t order by rownum", "ROWNUM"},
+    Refusal{"RownumInAnOr", "select a from t where rownum <= 3 or a = 1", "ROWNUM"},
     Refusal{"RownumWithOrderBy", "select a from t where rownum <= 3 order by a", "ORDER BY"},
     Refusal{"RownumWithCount", "select count(*) from t where rownum <= 3", "agregação"},
     Refusal{"RownumInAnUpdate", "update t set a = 1 where rownum = 1", "ROWNUM"},
-    Refusal{"RownumEqualsTwo", "select a from t where rownum = 2", "ROWNUM = n"},
     Refusal{"OuterJoinWithoutQualifier", "select * from a, b where a.k = k2(+)", "(+)"},
     Refusal{"OuterJoinInsideOr", "select * from a, b where a.k = b.k(+) or a.z = 1", "(+)"},
     Refusal{"OuterJoinOnTwoTables", "select * from a, b, c where a.k(+) = b.k(+)", "mais de uma tabela"},
