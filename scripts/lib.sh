@@ -18,6 +18,7 @@ DEBIAN_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libvncserver-dev
   fonts-dejavu-core fonts-dejavu-extra
   fonts-liberation poppler-utils
+  dpkg-dev file lintian
 )
 
 say() { printf '==> %s\n' "$*" >&2; }
@@ -50,17 +51,26 @@ ensure_locales() {
   done
 }
 
-# Configures once, then builds incrementally.
+# Configures the build folder once.
+configure_build() {
+  [ -f "$BUILD/build.ninja" ] && return 0
+  say "configuring the build"
+  # A compiler cache, where the machine has one, makes a second clone's build cheap.
+  local launcher=()
+  command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+  cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >&2
+}
+
+# Configures once, then builds incrementally (everything, or the targets named).
 build_all() {
-  if [ ! -f "$BUILD/build.ninja" ]; then
-    say "configuring the build"
-    # A compiler cache, where the machine has one, makes a second clone's build cheap.
-    local launcher=()
-    command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-    cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >&2
+  configure_build
+  if [ $# -gt 0 ]; then
+    say "building $*"
+    cmake --build "$BUILD" --target "$@" >&2
+  else
+    say "building"
+    cmake --build "$BUILD" >&2
   fi
-  say "building"
-  cmake --build "$BUILD" >&2
 }
 
 # The cluster lives where the postgres user can reach it whatever the clone's folder
