@@ -62,6 +62,13 @@ build() {
   ls "$dir"/debs/balanco_*.deb "$dir"/debs/balanco-dev_*.deb "$dir"/debs/balanco-demo_*.deb >/dev/null \
     || fail "a package is missing"
   [ -x "$balanco_db" ] || fail "no balanco-db in the package"
+  # The converters sit beside the library, where the module looks for them.
+  local converter status
+  for converter in convxpf convfxp; do
+    status=0
+    "$unpacked/usr/lib/balanco/$converter" >/dev/null 2>&1 || status=$?
+    [ "$status" -eq 2 ] || fail "$converter without arguments: status $status, not the usage error 2"
+  done
   # The dependencies come from the libraries linked, and orafce is recommended.
   dpkg-deb -f "$dir"/debs/balanco_*.deb Depends | grep -q 'libqt6widgets6' || fail "no library dependencies"
   dpkg-deb -f "$dir"/debs/balanco_*.deb Recommends | grep -q 'postgresql-15-orafce' || fail "orafce not recommended"
