@@ -99,7 +99,7 @@ demo() {
   local text
   text=$(pdftotext -layout "$work/contagem.pdf" -)
   grep -q "Contagem Balanço : 1" <<<"$text" || fail "no title in the printout"
-  grep -q "Comercial Serra Azul Ltda" <<<"$text" || fail "no company in the printout"
+  grep -q "Almoxarifado : ALMOXARIFADO CENTRAL" <<<"$text" || fail "no warehouse in the printout"
   local items
   items=$(in_db "$db" -c "select count(*) from zelta_mat.item_balanco where sequencial_balanco = 1")
   grep -Eq "Total de Itens : +$items" <<<"$text" || fail "not the $items items of the count"
@@ -222,12 +222,15 @@ c_host() {
   flags=$(PKG_CONFIG_PATH="$unpacked/usr/lib/pkgconfig" pkg-config --cflags --libs balanco libpq) \
     || fail "pkg-config does not know balanco"
   local include
-  include=$(PKG_CONFIG_PATH="$unpacked/usr/lib/pkgconfig" pkg-config --cflags-only-I balanco)
+  read -r include < <(PKG_CONFIG_PATH="$unpacked/usr/lib/pkgconfig" pkg-config --cflags-only-I balanco)
   [ "$(readlink -f "${include#-I}")" = "$(readlink -f "$unpacked/usr/include")" ] \
     || fail "the include folder $include is not the package's"
   # shellcheck disable=SC2086
   gcc -std=c99 -Wall -Wextra -pedantic -Werror -o "$work/c_host" "$(dirname "$0")/c_host.c" $flags
-  ldd "$work/c_host" | grep -q "$unpacked/usr/lib/balanco/libbalanco.so" || fail "not linked with the packaged library"
+  local linked
+  linked=$(ldd "$work/c_host" | awk '$1 == "libbalanco.so" { print $3 }')
+  [ "$(readlink -f "$linked")" = "$(readlink -f "$unpacked/usr/lib/balanco/libbalanco.so")" ] \
+    || fail "not linked with the packaged library but with '$linked'"
   QT_QPA_PLATFORM=offscreen "$work/c_host" "service=balanco_test dbname=$db" "$work/contagem.pdf" > "$work/out"
   cat "$work/out"
   grep -qx "pages of count 1: [1-9][0-9]*" "$work/out" || fail "count 1 not printed"
