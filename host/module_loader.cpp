@@ -16,9 +16,12 @@ ModuleLoader::~ModuleLoader()
 
 QString ModuleLoader::defaultPath()
 {
-    const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/libbalanco.so");
-    if (QFileInfo::exists(beside))
-        return beside;
+    const QString folder = QCoreApplication::applicationDirPath();
+    for (const QString& candidate : {folder + QStringLiteral("/libbalanco.so"),
+                                     folder + QStringLiteral("/" BALANCO_MODULE_INSTALLED_PATH)}) {
+        if (QFileInfo::exists(candidate))
+            return candidate;
+    }
     return QStringLiteral(BALANCO_MODULE_BUILD_PATH);
 }
 

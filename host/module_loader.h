@@ -1,6 +1,8 @@
 #pragma once
 // Loads the module library and calls its exported entries.
 
+#include "module/include/balanco/balanco.h"
+
 #include <QString>
 
 class ModuleLoader {
@@ -12,7 +14,8 @@ public:
 
     // Throws std::runtime_error when the library or one of its entries is missing.
     void load(const QString& path);
-    // The library beside the executable, else the one of the build tree.
+    // The library beside the executable, else the installed one (relative to the executable),
+    // else the one of the build tree.
     static QString defaultPath();
 
     // The entries let the module's exceptions through; callers catch std::exception.
@@ -27,10 +30,10 @@ public:
     bool isLoaded() const { return m_handle != nullptr; }
 
 private:
-    using DBSyncEntry = void (*)(void*, void*, void*);
-    using OpenEntry = void (*)(void*, unsigned char);
-    using ExitEntry = void (*)();
-    using PrintEntry = int (*)(double, const char*);
+    using DBSyncEntry = balanco_DBSync_fn;
+    using OpenEntry = balanco_ex_contagem_balanco_fn;
+    using ExitEntry = balanco_LibExit_fn;
+    using PrintEntry = balanco_ex_imprime_contagem_pdf_fn;
 
     void* m_handle = nullptr;
     DBSyncEntry m_dbSync = nullptr;

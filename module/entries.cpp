@@ -1,11 +1,11 @@
-// The entries the host calls. They have no error handling of their own: a failure leaves the
-// entry as a C++ exception (balanco::Error and its kind) and reaches the host.
+// The entries the host calls, as balanco.h declares them for hosts. They have no error
+// handling of their own: a failure leaves the entry as a C++ exception (balanco::Error and its
+// kind) and reaches the host.
 
+#include "module/include/balanco/balanco.h"
 #include "module/module_application.h"
 
 #include <QString>
-
-#define BALANCO_ENTRY extern "C" __attribute__((visibility("default")))
 
 using balanco::ModuleApplication;
 
@@ -25,24 +25,26 @@ __attribute__((destructor)) void moduleUnloaded()
 
 } // namespace
 
-BALANCO_ENTRY void DBSync(void* /*unused*/, void* databaseHandle, void* /*unused*/)
+void DBSync(void* /*unused*/, void* databaseHandle, void* /*unused*/)
 {
     ModuleApplication::instance()->DBSync(databaseHandle);
 }
 
-BALANCO_ENTRY void ex_contagem_balanco(void* /*unused*/, unsigned char modal)
+void ex_contagem_balanco(void* /*unused*/, unsigned char modal)
 {
     ModuleApplication::instance()->ex_contagem_balanco(modal != 0);
 }
 
-// Writes the printout of the count of that number into a PDF file (path in UTF-8), showing
-// nothing; returns the number of pages, 0 for a count without items (no file is written).
-BALANCO_ENTRY int ex_imprime_contagem_pdf(double numeroContagem, const char* arquivoPdf)
+int ex_imprime_contagem_pdf(double numeroContagem, const char* arquivoPdf)
 {
     return ModuleApplication::instance()->ex_imprime_contagem_pdf(numeroContagem, QString::fromUtf8(arquivoPdf));
 }
 
-BALANCO_ENTRY void LibExit()
+void LibExit(void)
 {
     ModuleApplication::instance()->LibExit();
+    // A Qt application object of the module's own (a host without Qt) ends here, while Qt is
+    // whole: at the process's exit, when the library is unloaded, Qt's globals are gone.
+    if (ModuleApplication::ownsQtApplication())
+        ModuleApplication::unload();
 }

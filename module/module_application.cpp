@@ -17,6 +17,7 @@
 #include "ui/regional.h"
 #include "ui/system.h"
 
+#include <QApplication>
 #include <QWidget>
 
 namespace balanco {
@@ -45,12 +46,32 @@ int languageFrom(const QString& value)
     return isInteger ? language : LanguageDispatcher::Portuguese;
 }
 
+// The Qt application object the module made itself, for a host without one.
+QApplication*& ownQtApplication()
+{
+    static QApplication* application = nullptr;
+    return application;
+}
+
+// A host written without Qt (a C program) has no application object, which every window
+// needs: the module makes one on the loading thread and ends it at unload.
+void ensureQtApplication()
+{
+    if (QCoreApplication::instance())
+        return;
+    static int argc = 1;
+    static char name[] = "balanco";
+    static char* argv[] = {name, nullptr};
+    ownQtApplication() = new QApplication(argc, argv);
+}
+
 } // namespace
 
 void ModuleApplication::load()
 {
     if (theApplication())
         return;
+    ensureQtApplication();
     theApplication() = new ModuleApplication;
     theApplication()->createSharedObjects();
 }
@@ -60,11 +81,17 @@ void ModuleApplication::unload()
     ModuleApplication* application = theApplication();
     theApplication() = nullptr;
     delete application;
+    release(ownQtApplication());
 }
 
 ModuleApplication* ModuleApplication::instance()
 {
     return theApplication();
+}
+
+bool ModuleApplication::ownsQtApplication()
+{
+    return ownQtApplication() != nullptr;
 }
 
 ModuleApplication::ModuleApplication()

@@ -18,6 +18,8 @@ public:
     static void unload();
     // Nullptr before load() and after unload().
     static ModuleApplication* instance();
+    // Whether load() made the Qt application object itself (the host has none).
+    static bool ownsQtApplication();
 
     // Takes over the host's database session through its connection handle (a PGconn*).
     void DBSync(void* databaseHandle);

@@ -18,6 +18,7 @@ DEBIAN_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libvncserver-dev
   fonts-dejavu-core fonts-dejavu-extra
   fonts-liberation poppler-utils
+  dpkg-dev file lintian
 )
 
 say() { printf '==> %s\n' "$*" >&2; }

@@ -6,12 +6,24 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTimer>
+
+#include <dlfcn.h>
 
 namespace balanco {
 
 namespace {
+
+// The folder of the file that holds this code: the module library, once installed.
+QString codeFolder()
+{
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&OutsideProgram::converterPath), &info) == 0 || !info.dli_fname)
+        return {};
+    return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
+}
 
 OutsideProgram::Runner& replacedRunner()
 {
@@ -125,10 +137,14 @@ std::chrono::milliseconds OutsideProgram::defaultTimeLimit()
 
 QString OutsideProgram::converterPath(const QString& name)
 {
-    QString folder = qEnvironmentVariable("BALANCO_CONVERTER_FOLDER");
-    if (folder.isEmpty())
-        folder = QCoreApplication::applicationDirPath();
-    return QDir(folder).absoluteFilePath(name);
+    const QString folder = qEnvironmentVariable("BALANCO_CONVERTER_FOLDER");
+    if (!folder.isEmpty())
+        return QDir(folder).absoluteFilePath(name);
+    // Beside the running program (the build tree), else beside the module library (the
+    // installed package keeps both in its library folder).
+    const QString besideProgram = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(name);
+    const QString besideLibrary = QDir(codeFolder()).absoluteFilePath(name);
+    return QFileInfo::exists(besideProgram) || codeFolder().isEmpty() ? besideProgram : besideLibrary;
 }
 
 void OutsideProgram::setRunner(Runner runner) { replacedRunner() = std::move(runner); }

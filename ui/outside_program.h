@@ -28,7 +28,8 @@ public:
     // The setting BALANCO_CONVERTER_TIME_LIMIT (seconds), 300 when not set.
     static std::chrono::milliseconds defaultTimeLimit();
     // The converter program of that name (convxpf, convfxp) in the folder of the setting
-    // BALANCO_CONVERTER_FOLDER, or else beside the running executable.
+    // BALANCO_CONVERTER_FOLDER, or else beside the running executable when it is there, or else
+    // beside the module library (where the package installs them).
     static QString converterPath(const QString& name);
 
     using Runner = std::function<void(const OutsideProgramRun&)>;
