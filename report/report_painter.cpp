@@ -205,10 +205,13 @@ void ReportPainter::paintElement(QPainter& painter, const ReportElement& element
     QString text = textOf(element, placed.row, page);
     if (text.isEmpty())
         return;
-    QFont font = elementFont(element);
-    const QRectF box = elementBox(element, text, placed).translated(bandOrigin);
+    const QFont designed = elementFont(element);
+    QFont font = designed;
+    QRectF box = elementBox(element, text, placed).translated(bandOrigin);
     if (!element.autoSize)
         fitToBox(text, font, box.width(), element);
+    // A text in a smaller size stands on the same baseline as the line's other texts.
+    box.translate(0, metrics::ascent(designed) - metrics::ascent(font));
     painter.setFont(font);
     painter.setPen(element.color);
     const int flags = horizontal(element.alignment) | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip;

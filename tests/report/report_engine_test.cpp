@@ -294,8 +294,9 @@ TEST_F(LongMemoTest, EveryWordOfTheMemoPrintsOnceInOrderAndAboveTheFooter)
     const double footerTop = 277 * 72 / 25.4;
     int footersSeen = 0;
     for (const test::PdfWord& word : printed) {
-        if (words.contains(word.text))
+        if (words.contains(word.text)) {
             EXPECT_LT(word.box.bottom(), footerTop) << word.text.toStdString() << " on page " << word.page;
+        }
         if (word.box.top() >= footerTop && word.text == QString::number(word.page))
             ++footersSeen;
     }
@@ -348,8 +349,9 @@ TEST_F(ReportEngineTest, ATextTooWideForItsBoxIsCutEllipsedOrShrunkAsTheElementS
         EXPECT_TRUE(c.atStart ? text.startsWith(c.printed) : text.endsWith(c.printed)) << text.toStdString();
         const bool cut = text != c.text;
         EXPECT_EQ(cut && c.overflow == Overflow::Ellipsis, text.contains(QChar(0x2026)));
-        if (c.overflow == Overflow::Ellipsis && cut)
+        if (c.overflow == Overflow::Ellipsis && cut) {
             EXPECT_EQ(c.atStart ? text.back() : text.front(), QChar(0x2026)) << "the ellipsis is where the text is cut";
+        }
         EXPECT_EQ(fitted.pointSizeF() < font.pointSizeF(), c.smallerFont);
     }
 }
