@@ -1,7 +1,10 @@
 #include "framework/listing.h"
 
 #include "data/query.h"
+#include "report/text_metrics.h"
 #include "ui/datagrid.h"
+
+#include <cmath>
 
 using namespace balanco;
 using namespace balanco::report;
@@ -34,6 +37,13 @@ Qt::Alignment horizontalPart(Qt::Alignment alignment)
 bool beyond(const ReportElement& element, const ReportBand& band)
 {
     return element.left + element.width > band.width() + kTolerance;
+}
+
+// The grid's width, or the title's where the title is wider, in whole pixels.
+double widthFor(const listing::Column& column, const QFont& titleFont)
+{
+    const double title = std::ceil(metrics::textWidth(titleFont, column.title) * 96.0 / 25.4);
+    return px(std::max(double(column.width), title));
 }
 
 } // namespace
@@ -76,21 +86,22 @@ QList<Column> columnsOf(const DataGrid& grid, bool visibleOnly, Alignments align
 
 void addColumns(const Target& target, const QList<Column>& columns)
 {
+    QFont bold = target.header.font.value_or(target.report.font);
+    bold.setBold(true);
     for (const Column& column : columns) {
         const double left = target.header.rightmostEdge() + px(kColumnGap);
-        const double width = px(column.width);
+        const double width = widthFor(column, bold);
         ReportElement* title = target.header.addLabel(QStringLiteral("Titulo_") + column.fieldName, column.title,
                                                       left, 0, width);
         title->autoSize = false;
         title->alignment = column.titleAlignment;
-        QFont bold = target.header.font.value_or(target.report.font);
-        bold.setBold(true);
         title->font = bold;
 
         ReportElement* text = target.detail.addDataText(QStringLiteral("Campo_") + column.fieldName, column.fieldName,
                                                         left, 0, width);
         text->alignment = column.alignment;
         text->displayFormat = column.displayFormat;
+        text->overflow = ReportElement::Overflow::Ellipsis;
 
         if (beyond(*text, target.detail) && target.report.orientation == QPageLayout::Portrait) {
             target.report.orientation = QPageLayout::Landscape;

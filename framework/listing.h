@@ -1,9 +1,11 @@
 #pragma once
 // Listings: any grid of a screen printed as a list of its rows, one column per grid column
-// with the grid's titles, widths and alignments. Columns are laid side by side 10 pixels
-// apart; when one does not fit the portrait page the page turns to landscape (once) and the
-// footer's date, time and page number move 328 pixels right; a column that still does not
-// fit is left out, and later, narrower ones are still tried.
+// with the grid's titles, widths and alignments. A column is at least as wide as its bold
+// title, so that no title is cut, and a value too long for its column ends in an ellipsis
+// where it is cut. Columns are laid side by side 10 pixels apart; when one does not fit the
+// portrait page the page turns to landscape (once) and the footer's date, time and page
+// number move 328 pixels right; a column that still does not fit is left out, and later,
+// narrower ones are still tried.
 
 #include "framework/report_default.h"
 

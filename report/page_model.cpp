@@ -33,11 +33,27 @@ QString rowText(const ReportElement& element, int row)
     return fieldtext::displayText(rows->value(row, field->index()), field->type(), format);
 }
 
+QStringList memoLines(const ReportElement& memo, int row)
+{
+    if (row < 0)
+        return {};
+    return metrics::wrappedLines(elementFont(memo), rowText(memo, row), memo.width);
+}
+
+namespace {
+
+bool isMemo(const ReportElement& element, int row)
+{
+    return element.kind() == ReportElement::Kind::Memo && element.enabled && row >= 0;
+}
+
+} // namespace
+
 double bandHeight(const ReportBand& band, int row)
 {
     double height = band.height;
     for (const ReportElement* element : band.elements()) {
-        if (element->kind() != ReportElement::Kind::Memo || !element->enabled || row < 0)
+        if (!isMemo(*element, row))
             continue;
         const double memo = metrics::wrappedHeight(elementFont(*element), rowText(*element, row), element->width);
         height = std::max(height, element->top + std::max(memo, element->height));
@@ -46,6 +62,58 @@ double bandHeight(const ReportBand& band, int row)
 }
 
 namespace {
+
+// Rounding of millimetre sums must not push a band that fits exactly to the next page.
+constexpr double kTolerance = 1e-6;
+
+struct Span {
+    double top;
+    double bottom;
+    bool cutAt(double y) const { return top + kTolerance < y && y < bottom - kTolerance; }
+};
+
+// Where a grown band may end a page, from its top and in order: between two lines of a memo,
+// where neither another memo's line nor any other element is cut.
+QList<double> pageBreaksOf(const ReportBand& band, int row)
+{
+    QList<Span> boxes;
+    QList<double> between;
+    for (const ReportElement* element : band.elements()) {
+        if (!element->enabled)
+            continue;
+        if (isMemo(*element, row)) {
+            const double line = metrics::lineHeight(elementFont(*element));
+            const qsizetype lines = memoLines(*element, row).size();
+            for (qsizetype i = 0; i < lines; ++i) {
+                boxes << Span{element->top + double(i) * line, element->top + double(i + 1) * line};
+                if (i > 0)
+                    between << element->top + double(i) * line;
+            }
+            continue;
+        }
+        const bool line = element->kind() == ReportElement::Kind::HorizontalLine;
+        const double height = element->height > 0 ? element->height : line ? 0 : metrics::lineHeight(elementFont(*element));
+        boxes << Span{element->top, element->top + height};
+    }
+    QList<double> breaks;
+    for (double y : between) {
+        if (std::none_of(boxes.begin(), boxes.end(), [y](const Span& box) { return box.cutAt(y); }))
+            breaks << y;
+    }
+    std::sort(breaks.begin(), breaks.end());
+    return breaks;
+}
+
+// The last break after `from` and not below `upTo`; `from` itself when there is none.
+double lastBreakWithin(const QList<double>& breaks, double from, double upTo)
+{
+    double found = from;
+    for (double y : breaks) {
+        if (y > from + kTolerance && y <= upTo + kTolerance)
+            found = y;
+    }
+    return found;
+}
 
 class Paginator {
 public:
@@ -90,18 +158,30 @@ private:
             place(m_columnHeader, m_columnHeader->height, -1);
     }
 
-    // A band that does not fit goes to a new page; one taller than a whole page is cut there.
+    // A band that does not fit the rest of the page goes to a new page, unless it has grown
+    // for a memo: then the page takes as many whole lines as fit, and the rest goes on. What
+    // does not fit even a page of its own is cut at the page's end.
     void placeInBody(const ReportBand* band, double height, int row)
     {
-        if (m_pageHasBody && m_y + height > m_bodyBottom + kTolerance)
+        const QList<double> breaks = height > band->height + kTolerance ? pageBreaksOf(*band, row) : QList<double>{};
+        double offset = 0;
+        while (m_y + (height - offset) > m_bodyBottom + kTolerance) {
+            const double end = lastBreakWithin(breaks, offset, offset + (m_bodyBottom - m_y));
+            if (end > offset) {
+                place(band, end - offset, row, offset, true);
+                offset = end;
+            } else if (!m_pageHasBody) {
+                break;
+            }
             startPage();
-        place(band, height, row);
+        }
+        place(band, height - offset, row, offset, false);
         m_pageHasBody = true;
     }
 
-    void place(const ReportBand* band, double height, int row)
+    void place(const ReportBand* band, double height, int row, double offset = 0, bool continued = false)
     {
-        m_model.pages.last().bands.append(PlacedBand{band, m_y, height, row});
+        m_model.pages.last().bands.append(PlacedBand{band, m_y, height, row, offset, continued});
         m_y += height;
     }
 
@@ -115,9 +195,6 @@ private:
                 m_model.pages[page].bands.append(PlacedBand{m_footer, m_bodyBottom, m_footer->height, -1});
         }
     }
-
-    // Rounding of millimetre sums must not push a band that fits exactly to the next page.
-    static constexpr double kTolerance = 1e-6;
 
     const Report& m_report;
     const ReportBand* m_pageHeader;

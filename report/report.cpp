@@ -8,6 +8,8 @@ namespace {
 
 QString installedFamily(const QString& family)
 {
+    if (family.compare(QLatin1String("Arial Narrow"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Liberation Sans Narrow");
     if (family.compare(QLatin1String("Arial"), Qt::CaseInsensitive) == 0)
         return QStringLiteral("Liberation Sans");
     if (family.compare(QLatin1String("Tahoma"), Qt::CaseInsensitive) == 0)

@@ -31,8 +31,8 @@ constexpr double px(double pixels)
     return pixels * 25.4 / 96.0;
 }
 
-// The font of a design: "Arial" becomes the metric-compatible Liberation Sans and "Tahoma"
-// DejaVu Sans, so that texts take the room the design gave them.
+// The font of a design: "Arial" and "Arial Narrow" become the metric-compatible Liberation
+// Sans and Liberation Sans Narrow, "Tahoma" DejaVu Sans, so that texts take the room the design gave them.
 QFont reportFont(const QString& family, double pointSize, bool bold = false, bool italic = false);
 // A font whose letters are `pixels` screen pixels high (96 per inch).
 QFont reportFontOfPixels(const QString& family, double pixels);
@@ -54,6 +54,14 @@ public:
         RowCount,        // the number of printed rows
     };
     Q_ENUM(Kind)
+
+    // What a one-line text wider than its box prints.
+    enum class Overflow {
+        Cut,       // the part the box's edge leaves: the beginning, or the end when aligned right
+        Ellipsis,  // as much as fits with an ellipsis where the text is cut
+        Shrink,    // the whole text, in a smaller size of its font that fits the box
+    };
+    Q_ENUM(Overflow)
 
     ReportElement(Kind kind, const QString& name, ReportBand* band);
 
@@ -78,6 +86,7 @@ public:
     bool autoSize = false;
     // The box sits at the band's right edge (the page number, a right-aligned title).
     bool alignToBand = false;
+    Overflow overflow = Overflow::Cut;
     bool enabled = true;
     std::optional<QFont> font;  // the band's font when not set
     QColor color = Qt::black;
@@ -102,7 +111,9 @@ public:
     // The page's printable width.
     double width() const;
 
-    double height = 0;          // millimetres; a band with a memo grows to fit it
+    // Millimetres; a band with a memo grows to fit it, and a grown band that does not fit the
+    // rest of a page continues on the next one.
+    double height = 0;
     QColor color = Qt::white;   // background
     bool frame = false;         // a thin rectangle around the band
     bool enabled = true;

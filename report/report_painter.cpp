@@ -8,6 +8,8 @@
 #include <QPaintDevice>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace balanco::report {
 
 namespace {
@@ -40,6 +42,25 @@ QString cutToWidth(const QString& text, const QFont& font, double width, Qt::Ali
             tooLong = middle;
     }
     return part(fits);
+}
+
+// The font made just small enough for the text to fit the width.
+QFont shrunkToWidth(const QString& text, QFont font, double width)
+{
+    for (int step = 0; step < 20 && metrics::textWidth(font, text) > width; ++step) {
+        const double scale = width / metrics::textWidth(font, text);
+        font.setPointSizeF(font.pointSizeF() * std::min(scale, 0.99));
+    }
+    return font;
+}
+
+// A band's slice shows the elements whose top lies in it.
+bool inSlice(double top, const PlacedBand& placed)
+{
+    constexpr double tolerance = 1e-6;
+    const bool fromStart = placed.offset == 0 || top >= placed.offset - tolerance;
+    const bool beforeEnd = !placed.continued || top < placed.offset + placed.height - tolerance;
+    return fromStart && beforeEnd;
 }
 
 } // namespace
@@ -87,8 +108,10 @@ void ReportPainter::paintPage(QPainter& painter, int page) const
 void ReportPainter::paintBand(QPainter& painter, const PlacedBand& placed, int page) const
 {
     const ReportBand& band = *placed.band;
-    const QPointF origin(m_report.margins.left(), m_report.margins.top() + placed.top);
-    const QRectF box(origin, QSizeF(band.width(), placed.height));
+    const QRectF box(QPointF(m_report.margins.left(), m_report.margins.top() + placed.top),
+                     QSizeF(band.width(), placed.height));
+    // Where the band's top would be: above the slice by what earlier pages showed.
+    const QPointF origin = box.topLeft() - QPointF(0, placed.offset);
     if (band.color.isValid() && band.color != Qt::white)
         painter.fillRect(toDevice(box), band.color);
     if (band.frame) {
@@ -97,8 +120,29 @@ void ReportPainter::paintBand(QPainter& painter, const PlacedBand& placed, int p
         painter.drawRect(toDevice(box));
     }
     for (const ReportElement* element : band.elements()) {
-        if (element->enabled)
+        if (!element->enabled)
+            continue;
+        if (element->kind() == ReportElement::Kind::Memo)
+            paintMemo(painter, *element, origin, placed);
+        else if (inSlice(element->top, placed))
             paintElement(painter, *element, origin, placed, page);
+    }
+}
+
+void ReportPainter::paintMemo(QPainter& painter, const ReportElement& memo, const QPointF& bandOrigin,
+                              const PlacedBand& placed) const
+{
+    const QFont font = elementFont(memo);
+    const double lineHeight = metrics::lineHeight(font);
+    const QStringList lines = memoLines(memo, placed.row);
+    painter.setFont(font);
+    painter.setPen(memo.color);
+    const int flags = horizontal(memo.alignment) | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const double top = memo.top + double(i) * lineHeight;
+        if (inSlice(top, placed))
+            painter.drawText(toDevice(QRectF(bandOrigin + QPointF(memo.left, top), QSizeF(memo.width, lineHeight))),
+                             flags, lines.at(i));
     }
 }
 
@@ -134,9 +178,7 @@ QRectF ReportPainter::elementBox(const ReportElement& element, const QString& te
     double width = element.width;
     if (element.autoSize)
         width = metrics::textWidth(font, text);
-    double height = element.height > 0 ? element.height : metrics::lineHeight(font);
-    if (element.kind() == ReportElement::Kind::Memo)
-        height = placed.height - element.top;
+    const double height = element.height > 0 ? element.height : metrics::lineHeight(font);
     const double left = element.alignToBand ? placed.band->width() - width : element.left;
     return {left, element.top, width, height};
 }
@@ -163,16 +205,34 @@ void ReportPainter::paintElement(QPainter& painter, const ReportElement& element
     QString text = textOf(element, placed.row, page);
     if (text.isEmpty())
         return;
-    const QFont font = elementFont(element);
-    const QRectF box = elementBox(element, text, placed).translated(bandOrigin);
-    const bool memo = element.kind() == Kind::Memo;
-    // A single line is cut at the box's edge; a memo wraps at word boundaries.
-    if (!memo && !element.autoSize)
-        text = cutToWidth(text, font, box.width(), element.alignment);
+    const QFont designed = elementFont(element);
+    QFont font = designed;
+    QRectF box = elementBox(element, text, placed).translated(bandOrigin);
+    if (!element.autoSize)
+        fitToBox(text, font, box.width(), element);
+    // A text in a smaller size stands on the same baseline as the line's other texts.
+    box.translate(0, metrics::ascent(designed) - metrics::ascent(font));
     painter.setFont(font);
     painter.setPen(element.color);
-    const int flags = horizontal(element.alignment) | Qt::AlignTop | (memo ? Qt::TextWordWrap : Qt::TextSingleLine);
-    painter.drawText(toDevice(box), flags | Qt::TextDontClip, text);
+    const int flags = horizontal(element.alignment) | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip;
+    painter.drawText(toDevice(box), flags, text);
+}
+
+void ReportPainter::fitToBox(QString& text, QFont& font, double width, const ReportElement& element)
+{
+    using Overflow = ReportElement::Overflow;
+    const bool keepEnd = horizontal(element.alignment) & Qt::AlignRight;
+    switch (element.overflow) {
+    case Overflow::Cut:
+        text = cutToWidth(text, font, width, element.alignment);
+        break;
+    case Overflow::Ellipsis:
+        text = metrics::elidedText(font, text, width, keepEnd ? Qt::ElideLeft : Qt::ElideRight);
+        break;
+    case Overflow::Shrink:
+        font = shrunkToWidth(text, font, width);
+        break;
+    }
 }
 
 } // namespace balanco::report

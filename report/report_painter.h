@@ -22,10 +22,16 @@ public:
     // What an element shows on a band of that row and page (0 is the first).
     QString textOf(const ReportElement& element, int row, int page) const;
 
+    // What of a one-line text a box of that width prints, and in which font, by the element's
+    // rule for texts too wide for it.
+    static void fitToBox(QString& text, QFont& font, double width, const ReportElement& element);
+
 private:
     void paintBand(QPainter& painter, const PlacedBand& placed, int page) const;
     void paintElement(QPainter& painter, const ReportElement& element, const QPointF& bandOrigin,
                       const PlacedBand& placed, int page) const;
+    void paintMemo(QPainter& painter, const ReportElement& memo, const QPointF& bandOrigin,
+                   const PlacedBand& placed) const;
     QRectF elementBox(const ReportElement& element, const QString& text, const PlacedBand& placed) const;
     QRectF toDevice(const QRectF& box) const;
     QPointF toDevice(const QPointF& point) const;

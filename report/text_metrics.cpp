@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QImage>
+#include <QTextLayout>
 
 namespace balanco::report::metrics {
 
@@ -23,6 +24,22 @@ QPaintDevice* measuringDevice()
     return &device;
 }
 
+// Text layout breaks lines only at Unicode line separators.
+QString withLineSeparators(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QString(QChar::LineSeparator));
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    text.replace(QLatin1Char('\r'), QChar::LineSeparator);
+    return text;
+}
+
+QString withoutBreakAtEnd(QString line)
+{
+    while (!line.isEmpty() && (line.back() == QChar::LineSeparator || line.back().isSpace()))
+        line.chop(1);
+    return line;
+}
+
 } // namespace
 
 double textWidth(const QFont& font, const QString& text)
@@ -40,11 +57,35 @@ double ascent(const QFont& font)
     return QFontMetricsF(font, measuringDevice()).ascent() * kMmPerDot;
 }
 
+QStringList wrappedLines(const QFont& font, const QString& text, double width)
+{
+    QStringList lines;
+    if (text.isEmpty())
+        return lines;
+    const QString laidOut = withLineSeparators(text);
+    QTextLayout layout(laidOut, font, measuringDevice());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width / kMmPerDot);
+        lines << withoutBreakAtEnd(laidOut.mid(line.textStart(), line.textLength()));
+    }
+    layout.endLayout();
+    return lines;
+}
+
 double wrappedHeight(const QFont& font, const QString& text, double width)
 {
-    const QFontMetricsF fontMetrics(font, measuringDevice());
-    const QRectF box(0, 0, width / kMmPerDot, 1e9);
-    return fontMetrics.boundingRect(box, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text).height() * kMmPerDot;
+    return double(wrappedLines(font, text, width).size()) * lineHeight(font);
+}
+
+QString elidedText(const QFont& font, const QString& text, double width, Qt::TextElideMode mode)
+{
+    if (textWidth(font, text) <= width)
+        return text;
+    return QFontMetricsF(font, measuringDevice()).elidedText(text, mode, width / kMmPerDot);
 }
 
 } // namespace balanco::report::metrics

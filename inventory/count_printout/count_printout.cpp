@@ -19,7 +19,11 @@ const QString ValueFormat = QStringLiteral(",0.00");
 
 // The numeric columns of a detail line: 14.3 mm wide, right-aligned.
 constexpr double kNumberWidth = 14.3;
-constexpr double kUnitWidth = 4.4;
+// A unit code (up to six characters) is printed whole: in a narrow font, over the free room
+// up to the next column (the band's edge for the last), and in a smaller size where even
+// that is too narrow. Every other column keeps its place and size.
+constexpr double kUnitWidth = 5.4;
+constexpr double kLastUnitWidth = 4.6;
 
 struct DetailField {
     double left;
@@ -27,6 +31,7 @@ struct DetailField {
     const char* field;
     Qt::Alignment alignment;
     const QString* format;
+    bool unit = false;
 };
 
 const DetailField kDetailFields[] = {
@@ -37,11 +42,11 @@ const DetailField kDetailFields[] = {
     {97.9, kNumberWidth, "QUANTIDADE_DIFERENCA", Qt::AlignRight, &QuantityFormat},
     {113.3, kNumberWidth, "VALOR", Qt::AlignRight, &ValueFormat},
     {128.8, kNumberWidth, "QUANTIDADE_DIGITADA", Qt::AlignRight, &QuantityFormat},
-    {143.8, kUnitWidth, "CODIGO_UNIDADE_MEDIDA", Qt::AlignLeft, nullptr},
+    {143.8, kUnitWidth, "CODIGO_UNIDADE_MEDIDA", Qt::AlignLeft, nullptr, true},
     {149.5, kNumberWidth, "QUANTIDADE_DIGITADA2", Qt::AlignRight, &QuantityFormat},
-    {164.5, kUnitWidth, "CODIGO_UNIDADE_MEDIDA2", Qt::AlignLeft, nullptr},
+    {164.5, kUnitWidth, "CODIGO_UNIDADE_MEDIDA2", Qt::AlignLeft, nullptr, true},
     {170.2, kNumberWidth, "QUANTIDADE_DIGITADA3", Qt::AlignRight, &QuantityFormat},
-    {185.2, kUnitWidth, "CODIGO_UNIDADE_MEDIDA3", Qt::AlignLeft, nullptr},
+    {185.2, kLastUnitWidth, "CODIGO_UNIDADE_MEDIDA3", Qt::AlignLeft, nullptr, true},
 };
 
 struct ColumnTitle {
@@ -136,6 +141,10 @@ void TF_Imprime_Contagem_Balanco::createDetail()
         text->alignment = detail.alignment;
         if (detail.format)
             text->displayFormat = *detail.format;
+        if (detail.unit) {
+            text->font = reportFont(QStringLiteral("Arial Narrow"), 8);
+            text->overflow = ReportElement::Overflow::Shrink;
+        }
     }
 }
 

@@ -1,12 +1,14 @@
 // Listings of a grid: the columns that fit the portrait page, the turn to landscape with the
 // footer moved, columns left out while later narrower ones are kept, hidden columns, the
-// second variant's alignments, and the list screen's print button previewing the listing.
+// second variant's alignments, columns widened to their titles and values cut with an
+// ellipsis, and the list screen's print button previewing the listing.
 
 #include "framework/entry_grid.h"
 #include "framework/listing.h"
 #include "report/page_model.h"
 #include "report/report_output.h"
 #include "report/report_preview.h"
+#include "report/text_metrics.h"
 #include "screen_fixture.h"
 #include "tests/support/pdf_text.h"
 #include "ui/datagrid.h"
@@ -153,6 +155,46 @@ TEST_F(ListingTest, AGridWithoutDatasetGivesAnEmptyListing)
     listing.CriaRelatorio(&alone);
     EXPECT_TRUE(listing.ColumnHeaderBand1->elements().isEmpty());
     EXPECT_EQ(paginate(listing).pageCount(), 0);
+}
+
+TEST_F(ListingTest, AColumnIsAtLeastAsWideAsItsTitleAndTheWiderColumnCountsInTheFitting)
+{
+    // 10 + 300 + 10 + 300 + 10 + 40 = 670 would fit portrait; the third title needs more than
+    // the 48 pixels left, so the page turns.
+    grid->addColumn(QStringLiteral("CODIGO_ALMOXARIFADO"), QStringLiteral("Código"), 300);
+    grid->addColumn(QStringLiteral("NOME"), QStringLiteral("Nome"), 300);
+    grid->addColumn(QStringLiteral("NOME"), QStringLiteral("Almoxarifado de destino"), 40);
+    TF_Listagem listing;
+    listing.CriaRelatorio(grid);
+
+    const QList<ReportElement*> titles = listing.ColumnHeaderBand1->elements();
+    ASSERT_EQ(titles.size(), 3);
+    for (const ReportElement* title : titles)
+        EXPECT_GE(title->width, metrics::textWidth(*title->font, title->text)) << qPrintable(title->text);
+    EXPECT_EQ(qRound(titles[0]->width * 96 / 25.4), 300);  // wide enough already
+    EXPECT_GT(qRound(titles[2]->width * 96 / 25.4), 48);
+    EXPECT_EQ(listing.DetailBand1->elements().at(2)->width, titles[2]->width);
+    EXPECT_EQ(listing.orientation, QPageLayout::Landscape);
+}
+
+TEST_F(ListingTest, AValueTooLongForItsColumnEndsInAnEllipsisAndTitlesPrintWhole)
+{
+    grid->addColumn(QStringLiteral("CODIGO_ALMOXARIFADO"), QStringLiteral("Almoxarifado"), 20);
+    grid->addColumn(QStringLiteral("NOME"), QStringLiteral("Nome"), 120);
+    TF_Listagem listing;
+    listing.CriaRelatorio(grid);
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("estreita.pdf"));
+    ASSERT_EQ(writePdf(listing, pdf), 1);
+    balanco::test::pdfFirstPageToPng(pdf, QStringLiteral("/tmp/shots/listing_narrow"));
+
+    const QString text = balanco::test::pdfText(pdf);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("Almoxarifado +Nome")).match(text).hasMatch()) << qPrintable(text);
+    // "ALMOXARIFADO DE MANUTENÇÃO" does not fit 120 pixels: its beginning and an ellipsis.
+    const QRegularExpression cut(QStringLiteral("\\n +2 +(ALMOXARIFADO[^\\n]*)\\x{2026}\\s*\\n"));
+    const QRegularExpressionMatch found = cut.match(text);
+    ASSERT_TRUE(found.hasMatch()) << qPrintable(text);
+    EXPECT_TRUE(QStringLiteral("ALMOXARIFADO DE MANUTENÇÃO").startsWith(found.captured(1)));
 }
 
 // A list screen that prints its grid.

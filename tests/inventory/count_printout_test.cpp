@@ -1,7 +1,8 @@
 // The count printout: "&Imprime" of the count detail screen previews it and saves it as PDF,
 // whose text holds the count's heading, its items in the regional format and the totals; a
 // count without items prints nothing and says nothing; values print in every state; empty
-// units print a zero quantity and no unit; the printout written without a screen.
+// units print a zero quantity and no unit; unit codes print whole in their columns; the
+// printout written without a screen; the count list's listing with whole titles.
 
 #include "count_list_fixture.h"
 #include "inventory/count_printout/count_printout.h"
@@ -10,6 +11,7 @@
 #include "report/report_painter.h"
 #include "report/report_preview.h"
 #include "tests/support/pdf_text.h"
+#include "tests/support/pdf_words.h"
 
 #include <QFile>
 #include <QPushButton>
@@ -161,6 +163,49 @@ TEST_F(CountPrintoutTest, AnItemWithoutSecondAndThirdUnitPrintsZeroAndNoUnit)
     });
 }
 
+TEST_F(CountPrintoutTest, UnitCodesOfUpToSixCharactersPrintWholeInTheirColumns)
+{
+    // Material 2 in six-character units first and last, packs in between.
+    addPrintedCount(98, 1);
+    admin().exec(QStringLiteral(
+        "insert into zelta_mat.unidade_medida (codigo_unidade_medida, descricao) values ('BOBINA', 'Bobina')"
+        "  on conflict do nothing;"
+        "update zelta_mat.item_balanco set codigo_unidade_medida = 'BOBINA', codigo_unidade_medida3 = 'BOBINA'"
+        " where sequencial_balanco = 98 and codigo_material = 2;"));
+    openCount(98, [&] {
+        auto report = printout();
+        ASSERT_EQ(balanco::report::writePdf(*report, pdf("unidades.pdf")), 1);
+        detail()->B_Sair->click();
+    });
+    balanco::test::pdfPagesToPng(pdf("unidades.pdf"), QStringLiteral("/tmp/shots/count_printout_units"));
+
+    const QString text = balanco::test::pdfText(pdf("unidades.pdf"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("\\n2 +.* +1,000 +BOBINA +2,000 +PCT +3,000 +BOBINA\\s*\\n"))
+                    .match(text)
+                    .hasMatch())
+        << text.toStdString();
+    EXPECT_FALSE(QRegularExpression(QStringLiteral("\\bPC\\b")).match(text).hasMatch()) << "PCT is cut to another unit";
+
+    // Each code stays left of the next column (the band's edge for the last): 10 mm of margin,
+    // then units at 143.8, 164.5 and 185.2 mm, followed by 149.5, 170.2 and 189.8 mm.
+    auto points = [](double mm) { return (10 + mm) * 72 / 25.4; };
+    const double unitColumn[] = {points(143.8), points(164.5), points(185.2)};
+    const double nextColumn[] = {points(149.5), points(170.2), points(189.8)};
+    int codes = 0;
+    for (const balanco::test::PdfWord& word : balanco::test::pdfWords(pdf("unidades.pdf"))) {
+        if (word.text != QStringLiteral("BOBINA") && word.text != QStringLiteral("PCT"))
+            continue;
+        SCOPED_TRACE(word.text.toStdString());
+        int column = 0;
+        while (column < 2 && word.box.left() >= unitColumn[column + 1] - 0.5)
+            ++column;
+        EXPECT_GE(word.box.left(), unitColumn[column] - 0.5);
+        EXPECT_LE(word.box.right(), nextColumn[column] + 0.5);
+        ++codes;
+    }
+    EXPECT_EQ(codes, 4);  // BOBINA twice, PCT for materials 2 and 3
+}
+
 TEST_F(CountPrintoutTest, WithoutAScreenTheCountOfTheCompanyIsWrittenToPdf)
 {
     addPrintedCount(96, 2);
@@ -198,10 +243,10 @@ TEST_F(CountPrintoutTest, TheCountListPrintsItsGridAsALandscapeListing)
     ASSERT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
     balanco::test::pdfFirstPageToPng(pdf("lista.pdf"), QStringLiteral("/tmp/shots/count_list_listing"));
 
-    // The seven columns are 835 pixels wide with their gaps: the page turns. Bold titles
-    // wider than their grid columns are cut there.
+    // The seven columns are 835 pixels wide with their gaps, more with the columns widened to
+    // their bold titles: the page turns, and every title prints whole.
     const QString text = balanco::test::pdfText(pdf("lista.pdf"));
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("Nº Contage +Data +Almoxarif +Nome +Situação +Usuário +Estoqu\\n"))
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("Nº Contagem +Data +Almoxarifado +Nome +Situação +Usuário +Estoque\\n"))
                     .match(text)
                     .hasMatch())
         << text.toStdString();

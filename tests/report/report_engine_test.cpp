@@ -1,6 +1,7 @@
 // The report engine over a table of the test's own: how rows fall onto pages (without
-// painting), what the painted pages say (read back from PDF), totals, memos that grow, the
-// dataset's current row left alone, the preview window and the workstation without printer.
+// painting), what the painted pages say (read back from PDF), totals, memos that grow and go
+// on over the next pages, texts too wide for their boxes, the dataset's current row left
+// alone, the preview window and the workstation without printer.
 
 #include "data/errors.h"
 #include "data/query.h"
@@ -9,7 +10,9 @@
 #include "report/report_output.h"
 #include "report/report_painter.h"
 #include "report/report_preview.h"
+#include "report/text_metrics.h"
 #include "tests/support/pdf_text.h"
+#include "tests/support/pdf_words.h"
 #include "tests/support/test_database.h"
 #include "ui/scripteddialogs.h"
 #include "ui/system.h"
@@ -21,6 +24,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace balanco;
@@ -76,7 +80,7 @@ protected:
         TestDatabase::shared().connectAsAdmin().exec(QString(
             "drop table if exists public.rel_linhas;"
             "create table public.rel_linhas (id numeric(8) primary key, nome varchar(40), valor numeric,"
-            "  descricao varchar(2000));"
+            "  descricao varchar(4000));"
             "insert into public.rel_linhas select n, 'Linha ' || n, n * 1234.5, 'curta ' || n"
             "  from generate_series(1, %1) n;"
             "grant select on public.rel_linhas to zelta_user;").arg(kRows));
@@ -203,6 +207,153 @@ TEST_F(ReportEngineTest, AMemoGrowsItsBandToHoldTheWholeText)
     const QString text = test::pdfText(pdf("memo.pdf"));
     EXPECT_TRUE(text.contains("FIM_DO_MEMO"));
     TestDatabase::shared().connectAsAdmin().exec("update public.rel_linhas set descricao = 'curta 2' where id = 2");
+}
+
+// A memo of 4,000 characters on the 20th of 30 rows: taller than what is left of the first
+// page, and than a whole page.
+class LongMemoTest : public ReportEngineTest {
+protected:
+    static constexpr int kMemoRow = 19;  // id 20
+
+    void SetUp() override
+    {
+        ReportEngineTest::SetUp();
+        words = test::numberedWords(4000);
+        ASSERT_EQ(words.join(' ').size(), 4000);
+        TestDatabase::shared().connectAsAdmin().exec(
+            QStringLiteral("update public.rel_linhas set descricao = '%1' where id = 20").arg(words.join(' ')));
+        openRows(30);
+        report = std::make_unique<Listing>(&rows);
+        memo = report->detail->add(ReportElement::Kind::Memo, "Descricao", 100, 0, 60);
+        memo->fieldName = "DESCRICAO";
+    }
+
+    void TearDown() override
+    {
+        TestDatabase::shared().connectAsAdmin().exec("update public.rel_linhas set descricao = 'curta 20' where id = 20");
+    }
+
+    QStringList words;
+    std::unique_ptr<Listing> report;
+    ReportElement* memo = nullptr;
+};
+
+TEST_F(LongMemoTest, AGrownBandGoesOnOverTheNextPagesBetweenTheirHeadersAndFooters)
+{
+    const PageModel model = paginate(*report);
+    const double lineHeight = metrics::lineHeight(elementFont(*memo));
+    const double grown = bandHeight(*report->detail, kMemoRow);
+    ASSERT_GT(grown, 277.0) << "taller than a whole page";
+
+    QList<PlacedBand> slices;
+    for (int page = 0; page < model.pageCount(); ++page) {
+        SCOPED_TRACE(page);
+        const QList<PlacedBand>& bands = model.pages[page].bands;
+        const auto kinds = bandsOf(model.pages[page]);
+        EXPECT_EQ(kinds.first(), report->header);
+        EXPECT_EQ(kinds.at(1), report->columns);
+        EXPECT_EQ(kinds.last(), report->footer);
+        // Nothing reaches into the footer.
+        for (const PlacedBand& placed : bands.mid(0, bands.size() - 1))
+            EXPECT_LE(placed.top + placed.height, bands.last().top + 1e-6);
+        for (const PlacedBand& placed : bands) {
+            if (placed.row == kMemoRow)
+                slices << placed;
+        }
+    }
+    // The first page takes what is left below 19 rows; each slice starts where the last ended,
+    // between two lines of the memo, and the last one is followed by the next row.
+    ASSERT_GE(slices.size(), 3);
+    EXPECT_DOUBLE_EQ(slices.first().offset, 0);
+    EXPECT_DOUBLE_EQ(slices.first().top, 20 + 10 + 19 * 5);
+    double shown = 0;
+    for (const PlacedBand& slice : slices) {
+        EXPECT_NEAR(slice.offset, shown, 1e-6);
+        const double lines = (slice.offset - memo->top) / lineHeight;
+        EXPECT_NEAR(lines, std::round(lines), 1e-6);
+        EXPECT_EQ(slice.continued, &slice != &slices.last());
+        shown += slice.height;
+    }
+    EXPECT_NEAR(shown, grown, 1e-6);
+    const PageLayout& last = model.pages[model.pageCount() - 1];
+    const auto placedAfter = std::find_if(last.bands.begin(), last.bands.end(),
+                                          [](const PlacedBand& b) { return b.row == kMemoRow + 1; });
+    ASSERT_NE(placedAfter, last.bands.end());
+    EXPECT_NEAR(placedAfter->top, slices.last().top + slices.last().height, 1e-6);
+}
+
+TEST_F(LongMemoTest, EveryWordOfTheMemoPrintsOnceInOrderAndAboveTheFooter)
+{
+    const int pages = writePdf(*report, pdf("memo_longo.pdf"));
+    ASSERT_GE(pages, 3);
+    test::pdfPagesToPng(pdf("memo_longo.pdf"), "/tmp/shots/report_long_memo");
+    const QList<test::PdfWord> printed = test::pdfWords(pdf("memo_longo.pdf"));
+
+    EXPECT_EQ(test::wordsOutOfOrder(printed, words), QString());
+    // The footer starts 267 mm below the top margin of 10: 277 mm = 785.2 points.
+    const double footerTop = 277 * 72 / 25.4;
+    int footersSeen = 0;
+    for (const test::PdfWord& word : printed) {
+        if (words.contains(word.text)) {
+            EXPECT_LT(word.box.bottom(), footerTop) << word.text.toStdString() << " on page " << word.page;
+        }
+        if (word.box.top() >= footerTop && word.text == QString::number(word.page))
+            ++footersSeen;
+    }
+    EXPECT_EQ(footersSeen, pages);
+    // The row's other fields print once, on the slice that starts it.
+    const QString text = test::pdfText(pdf("memo_longo.pdf"));
+    EXPECT_EQ(text.count(QRegularExpression("\\bLinha 20\\b")), 1);
+    EXPECT_EQ(text.count("Relatório de teste"), pages);
+}
+
+// --- Texts wider than their boxes ------------------------------------------------------------
+
+TEST_F(ReportEngineTest, ATextTooWideForItsBoxIsCutEllipsedOrShrunkAsTheElementSays)
+{
+    using Overflow = ReportElement::Overflow;
+    Listing report(nullptr);
+    const QString wide = "Maria Helena Souza (consultora externa)";
+    const QFont font = reportFont("Arial", 9);
+    const double width = 30;
+    ASSERT_GT(metrics::textWidth(font, wide), width);
+
+    struct Case {
+        Overflow overflow;
+        Qt::Alignment alignment;
+        QString text;
+        QString printed;  // what must show: its start, its end or all of it
+        bool atStart;
+        bool smallerFont;
+    };
+    const Case cases[] = {
+        {Overflow::Cut, Qt::AlignLeft, wide, "Maria Helena", true, false},
+        {Overflow::Cut, Qt::AlignRight, wide, "externa)", false, false},
+        {Overflow::Ellipsis, Qt::AlignLeft, wide, "Maria Helena", true, false},
+        {Overflow::Ellipsis, Qt::AlignRight, wide, "externa)", false, false},
+        {Overflow::Shrink, Qt::AlignLeft, wide, wide, true, true},
+        {Overflow::Ellipsis, Qt::AlignLeft, "Maria", "Maria", true, false},
+        {Overflow::Shrink, Qt::AlignLeft, "PCT", "PCT", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString() + " " + std::to_string(int(c.overflow)));
+        ReportElement* element = report.detail->addDataText("Texto", "NOME", 0, 0, width);
+        element->overflow = c.overflow;
+        element->alignment = c.alignment;
+        QString text = c.text;
+        QFont fitted = font;
+        ReportPainter::fitToBox(text, fitted, width, *element);
+        report.detail->remove(element);
+
+        EXPECT_LE(metrics::textWidth(fitted, text), width);
+        EXPECT_TRUE(c.atStart ? text.startsWith(c.printed) : text.endsWith(c.printed)) << text.toStdString();
+        const bool cut = text != c.text;
+        EXPECT_EQ(cut && c.overflow == Overflow::Ellipsis, text.contains(QChar(0x2026)));
+        if (c.overflow == Overflow::Ellipsis && cut) {
+            EXPECT_EQ(c.atStart ? text.back() : text.front(), QChar(0x2026)) << "the ellipsis is where the text is cut";
+        }
+        EXPECT_EQ(fitted.pointSizeF() < font.pointSizeF(), c.smallerFont);
+    }
 }
 
 // --- Painted pages ---------------------------------------------------------------------------

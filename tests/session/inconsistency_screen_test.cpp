@@ -8,8 +8,10 @@
 #include "report/report_output.h"
 #include "session/error_dialog.h"
 #include "session/helpers.h"
+#include "session/screens/inconsistency_report.h"
 #include "session/screens/inconsistency_screen.h"
 #include "tests/support/pdf_text.h"
+#include "tests/support/pdf_words.h"
 #include "tests/support/test_database.h"
 #include "ui/datagrid.h"
 #include "ui/gridfooter.h"
@@ -67,6 +69,32 @@ protected:
     static void recordInconsistencies()
     {
         runOnDataBase(QStringLiteral("BEGIN  ZELTA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;END;"));
+    }
+
+    // One inconsistency of company 1, dated `daysAgo` days before the server's day.
+    static void addInconsistency(int key, int daysAgo, const QString& especie, const QString& documento,
+                                 const QString& descricao)
+    {
+        Query insert;
+        insert.sql().setLines({
+            QStringLiteral("insert into zelta_fis.inconsistencia_contabilizacao"),
+            QStringLiteral("  (codigo_empresa, data, chave, especie, documento, descricao_erro)"),
+            QStringLiteral("values (1, sysdate - %1, :chave, :especie, :documento, :descricao)").arg(daysAgo),
+        });
+        insert.setParamAsFloat(QStringLiteral("chave"), key);
+        insert.setParamAsString(QStringLiteral("especie"), especie);
+        insert.setParamAsString(QStringLiteral("documento"), documento);
+        insert.setParamAsString(QStringLiteral("descricao"), descricao);
+        insert.execSql();
+    }
+
+    // Prints the screen's report with its button, on a printer that writes the PDF file.
+    void printToPdf(TF_ProcessarContabilizacaoInconsistencia& screen, const QString& pdf)
+    {
+        report::printers::PrinterOverride printer(pdf);
+        ScriptedDialogs dialogs;
+        QTest::mouseClick(screen.B_Imprime, Qt::LeftButton);
+        EXPECT_TRUE(dialogs.requests().isEmpty()) << "printing asks nothing";
     }
 
     static QString adminScalar(const QString& sql)
@@ -165,19 +193,8 @@ TEST_F(InconsistencyScreenTest, TenRowsCountInTheFooterAndLongDescriptionsShowTh
 {
     const QString longText = QStringLiteral("Lançamento sem conta contábil; ").repeated(10);  // 310 characters
     ASSERT_GT(longText.size(), 250);
-    for (int key = 1; key <= 10; ++key) {
-        Query insert;
-        insert.sql().setLines({
-            QStringLiteral("insert into zelta_fis.inconsistencia_contabilizacao"),
-            QStringLiteral("  (codigo_empresa, data, chave, especie, documento, descricao_erro)"),
-            QStringLiteral("values (1, sysdate, :chave, 'NOTA FISCAL', :documento, :descricao)"),
-        });
-        insert.setParamAsFloat(QStringLiteral("chave"), key);
-        insert.setParamAsString(QStringLiteral("documento"), QStringLiteral("NF %1").arg(key));
-        insert.setParamAsString(QStringLiteral("descricao"), longText);
-        insert.execSql();
-    }
-
+    for (int key = 1; key <= 10; ++key)
+        addInconsistency(key, 0, QStringLiteral("NOTA FISCAL"), QStringLiteral("NF %1").arg(key), longText);
     TF_ProcessarContabilizacaoInconsistencia screen;
 
     EXPECT_EQ(screen.cxGrid1Footer->summaryText(QStringLiteral("CODIGO_EMPRESA")), QStringLiteral("Total:10"));
@@ -236,18 +253,13 @@ TEST_F(InconsistencyScreenTest, ThePrintedReportHoldsTheWholeDescriptionUnderThe
                              QStringLiteral("FIM_DA_DESCRICAO");
     ASSERT_GT(longText.size(), 250);
     recordInconsistencies();
-    runOnDataBase(QStringLiteral("insert into zelta_fis.inconsistencia_contabilizacao"
-                                 "  (codigo_empresa, data, chave, especie, documento, descricao_erro)"
-                                 " values (1, sysdate, 123, 'BALANCO', 'CONTAGEM 4', '%1')")
-                      .arg(longText));
+    addInconsistency(123, 0, QStringLiteral("BALANCO"), QStringLiteral("CONTAGEM 4"), longText);
     TF_ProcessarContabilizacaoInconsistencia screen;
     ASSERT_GT(screen.Q_Inconsistencia->recordCount(), 1);
 
     QTemporaryDir folder;
     const QString pdf = folder.filePath(QStringLiteral("inconsistencias.pdf"));
-    report::printers::PrinterOverride printer(pdf);
-    ScriptedDialogs dialogs;  // printing asks nothing
-    QTest::mouseClick(screen.B_Imprime, Qt::LeftButton);
+    printToPdf(screen, pdf);
     ASSERT_TRUE(errors.isEmpty()) << qPrintable(errors.join('\n'));
     test::pdfFirstPageToPng(pdf, QStringLiteral("/tmp/shots/inconsistency_report"));
 
@@ -270,6 +282,52 @@ TEST_F(InconsistencyScreenTest, ThePrintedReportHoldsTheWholeDescriptionUnderThe
                                    QStringLiteral(" +Pag.: +1"))
                     .match(text)
                     .hasMatch());
+}
+
+TEST_F(InconsistencyScreenTest, ADescriptionOfFourThousandCharactersGoesOnOverTheNextPagesWhole)
+{
+    // Thirty short rows of the day before fill half the first page; the long one follows.
+    for (int key = 1; key <= 30; ++key)
+        addInconsistency(key, 1, QStringLiteral("NOTA FISCAL"), QStringLiteral("NF %1").arg(key), QStringLiteral("Sem conta"));
+    const QStringList words = test::numberedWords(4000);
+    addInconsistency(31, 0, QStringLiteral("BALANCO"), QStringLiteral("CONTAGEM 31"), words.join(QLatin1Char(' ')));
+    TF_ProcessarContabilizacaoInconsistencia screen;
+    ASSERT_EQ(screen.Q_Inconsistencia->recordCount(), 31);
+
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("inconsistencias.pdf"));
+    printToPdf(screen, pdf);
+    ASSERT_TRUE(errors.isEmpty()) << qPrintable(errors.join('\n'));
+    test::pdfPagesToPng(pdf, QStringLiteral("/tmp/shots/inconsistency_long"));
+
+    const QList<test::PdfWord> printed = test::pdfWords(pdf);
+    EXPECT_EQ(test::wordsOutOfOrder(printed, words), QString());
+    const InconsistencyReport& layout = *screen.Relatorio;
+    const double footerTop = (layout.margins.top() + layout.printableHeight() - layout.FooterBand->height) * 72 / 25.4;
+    int pages = 0;
+    QList<int> pagesOfDescription;
+    for (const test::PdfWord& word : printed) {
+        pages = std::max(pages, word.page);
+        if (words.contains(word.text)) {
+            EXPECT_LT(word.box.bottom(), footerTop) << qPrintable(word.text) << " on page " << word.page;
+            pagesOfDescription << word.page;
+        }
+    }
+    // It starts below the thirty rows of the first page and goes on on the next.
+    ASSERT_FALSE(pagesOfDescription.isEmpty());
+    EXPECT_EQ(pagesOfDescription.first(), 1);
+    EXPECT_GE(pagesOfDescription.last(), 2);
+    // Every page has its header, its column headings and its footer with its number.
+    const QStringList pageTexts = test::pdfText(pdf).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    ASSERT_EQ(pageTexts.size(), pages);
+    for (int page = 1; page <= pages; ++page) {
+        SCOPED_TRACE(page);
+        const QString& text = pageTexts.at(page - 1);
+        EXPECT_TRUE(text.contains(QStringLiteral("Relação Inconsistências Contabilização")));
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("Empresa +Data +Chave +Espécie +Documento +Descrição")).match(text).hasMatch());
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("Pag\\.: +%1\\s*$").arg(page)).match(text).hasMatch())
+            << qPrintable(text.right(300));
+    }
 }
 
 } // namespace
