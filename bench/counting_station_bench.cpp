@@ -14,6 +14,7 @@
 //
 //   source .local/env && PGSERVICE=balanco_test BALANCO_BENCH_DB=t_NAME build/bench/counting_station_bench
 
+#include "bench/count_bench_support.h"
 #include "bench/screen_bench_support.h"
 #include "data/connection.h"
 #include "data/errors.h"
@@ -63,23 +64,9 @@ bool run(PGconn* on, const QByteArray& sql)
     return exec(on, sql.constData());
 }
 
-// The count's readings become `readings` readings of this workstation, spread over the
-// count's materials, a third of them prefix-2 labels; the table's statistics and visibility
-// are brought up to date, as the database's own maintenance does.
 bool useReadings(int readings)
 {
-    const QByteArray count = number(kCountKey);
-    return run(admin, "delete from zelta_mat.balanco_contagem_material where id_balanco = " + count)
-           && run(admin, "insert into zelta_mat.balanco_contagem_material (id_balanco_contagem_material, id_balanco, "
-                            "codigo_material, codigo_barras_lido, quantidade_contagem, data_contagem, usuario_contagem, "
-                            "estacao_trabalho) "
-                            "select nextval('zelta_mat.sq_balanco_contagem_material'), " + count + ", m, "
-                            "case when n % 3 = 0 then '(2)' || m || '(Q)2' else m::text end, "
-                            "case when n % 3 = 0 then 2 else 1 end, localtimestamp, current_user, '" + Workstation + "' "
-                            "from generate_series(1, " + number(readings) + ") n, "
-                            "lateral (select " + number(kFirstMaterial) + " + (n * 7919) % "
-                            + number(kLastMaterial - kFirstMaterial + 1) + " m) x")
-           && run(admin, "vacuum analyze zelta_mat.balanco_contagem_material");
+    return bench::useReadings(admin, kCountKey, readings, Workstation, kLastMaterial);
 }
 
 QLineEdit* labelBox()
@@ -140,9 +127,7 @@ void foldReadings(benchmark::State& state)
         return;
     }
     Query fold;
-    fold.sql().setLines({QStringLiteral("begin"),
-                         QStringLiteral("  zelta_mat.pkg_balanco.INSERIR_BALANCO_CONTAGEM(:sequencial_balanco);"),
-                         QStringLiteral("end;")});
+    fold.sql().setLines(bench::foldStatement());
     fold.setParamAsFloat(QStringLiteral("sequencial_balanco"), kCountKey);
     const QByteArray removeFolded = "delete from zelta_mat.item_balanco where sequencial_balanco = " + number(kCountKey)
                                     + " and origem = 'C'";
@@ -169,8 +154,7 @@ void openStation()
 
 void cleanUp()
 {
-    run(admin, "delete from zelta_mat.balanco_contagem_material where id_balanco = " + number(kCountKey));
-    run(admin, "delete from zelta_mat.item_balanco where sequencial_balanco = " + number(kCountKey) + " and origem = 'C'");
+    bench::removeReadingsAndFoldedItems(admin, kCountKey);
 }
 
 } // namespace
