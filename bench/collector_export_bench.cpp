@@ -7,6 +7,7 @@
 //
 //   source .local/env && PGSERVICE=balanco_test BALANCO_BENCH_DB=balanco_test build/bench/collector_export_bench
 
+#include "bench/count_bench_support.h"
 #include "bench/screen_bench_support.h"
 #include "data/connection.h"
 #include "data/errors.h"
@@ -121,20 +122,9 @@ bool learnRenderingStatement()
 
 void renderingStatementThroughLibpq(benchmark::State& state)
 {
-    const QByteArray path = QDir(folder).filePath(QStringLiteral("BARE.TXT")).toLocal8Bit();
+    const QString path = QDir(folder).filePath(QStringLiteral("BARE.TXT"));
     for (auto _ : state) {
-        PGresult* result = PQexec(session, renderingStatement.constData());
-        const int rows = PQntuples(result);
-        const int columns = PQnfields(result);
-        FILE* out = std::fopen(path.constData(), "wb");
-        for (int row = 0; row < rows; ++row) {
-            for (int column = 0; column < columns; ++column)
-                std::fwrite(PQgetvalue(result, row, column), 1, PQgetlength(result, row, column), out);
-            std::fwrite("\r\n", 1, 2, out);
-        }
-        std::fclose(out);
-        PQclear(result);
-        if (rows != kRows)
+        if (bench::rowsToFile(session, renderingStatement, path) != kRows)
             state.SkipWithError("the rendering statement did not return every row");
     }
     state.counters["rows"] = kRows;

@@ -20,6 +20,7 @@
 //
 //   source .local/env && PGSERVICE=balanco_test BALANCO_BENCH_DB=balanco_test build/bench/collector_import_bench
 
+#include "bench/count_bench_support.h"
 #include "bench/screen_bench_support.h"
 #include "data/connection.h"
 #include "data/errors.h"
@@ -50,14 +51,7 @@ namespace {
 constexpr int kRecords = 100000;
 // One item of each material of the benchmarks: each item takes ten records.
 constexpr int kItems = bench::kItems;
-constexpr int kCompany = 98;
-constexpr int kLayout = 98001;
-constexpr int kRecord = 98001;
-
-const QString AddingStatement = QStringLiteral(
-    "UPDATE ZELTA_MAT.ITEM_BALANCO\n"
-    "   SET QUANTIDADE_DIGITADA = QUANTIDADE_DIGITADA + :QUANTIDADE, QUANTIDADE = QUANTIDADE + :QUANTIDADE\n"
-    " WHERE SEQUENCIAL_BALANCO = :SEQUENCIAL_BALANCO AND CODIGO_MATERIAL = :CODIGO_MATERIAL");
+using bench::ImportAddingStatement;
 
 PGconn* session = nullptr;
 PGconn* admin = nullptr;
@@ -70,14 +64,7 @@ CollectorImport::RecordLayout record;
 // The file of the benchmark: a header, then item records of the count's materials in turn.
 bool writeFile(const QString& folder)
 {
-    const QStringList materials =
-        bench::scalar(session, ("select string_agg(codigo_material::text, ',') from zelta_mat.item_balanco "
-                                "where sequencial_balanco = " + countKey).constData())
-            .split(QLatin1Char(','));
-    QByteArray content = "H15122026\r\n";
-    for (int n = 0; n < kRecords; ++n)
-        content += "I" + QByteArray::number(materials[n % materials.size()].toInt()).rightJustified(6, '0')
-                 + QByteArray::number(1000 + n % 9000).rightJustified(9, '0') + "\r\n";
+    const QByteArray content = bench::importFileOf(session, countKey.toLongLong(), kRecords);
     filePath = folder + QStringLiteral("/coleta.txt");
     QFile file(filePath);
     if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
@@ -86,36 +73,12 @@ bool writeFile(const QString& folder)
     return true;
 }
 
-bool defineLayout()
-{
-    const QByteArray statement = QByteArray(AddingStatement.toUtf8()).replace("'", "''");
-    const QByteArray sql =
-        "insert into zelta_fis.empresa (codigo_empresa, razao_social) values (" + QByteArray::number(kCompany)
-        + ", 'BENCH COLETOR') on conflict do nothing;"
-          "delete from zelta_ven.layout_imp where id_layout_imp = " + QByteArray::number(kLayout) + ";"
-          "insert into zelta_ven.layout_imp values (" + QByteArray::number(kLayout) + ", 'BENCH', 'CO', "
-        + QByteArray::number(kCompany) + ", 'TEXTO');"
-          "insert into zelta_ven.layout_imp_registro values (" + QByteArray::number(kRecord) + ", "
-        + QByteArray::number(kLayout) + ", 'TMP_BENCH', 1, 'TIPO = ''I''', '" + statement + "');"
-          "insert into zelta_ven.layout_imp_campo values (980011, 98001, 'TIPO', 'C', 1, NULL, 1),"
-          " (980012, 98001, 'CODIGO_MATERIAL', 'N', 6, '999999', 2),"
-          " (980013, 98001, 'QUANTIDADE', 'N', 9, '999999V999', 8)";
-    return bench::exec(admin, sql.constData());
-}
-
-void removeLayout()
-{
-    bench::exec(admin, ("delete from zelta_ven.layout_imp where id_layout_imp = " + QByteArray::number(kLayout)
-                        + "; delete from zelta_fis.empresa where codigo_empresa = " + QByteArray::number(kCompany))
-                           .constData());
-}
-
 // The record type as the import reads it from the layout.
 void describeRecord()
 {
     record.name = QStringLiteral("TMP_BENCH");
     record.condition = QStringLiteral("TIPO = 'I'");
-    record.statement = AddingStatement;
+    record.statement = ImportAddingStatement;
     record.recordLength = 16;
     record.firstPosition = 1;
     record.fields = {{QStringLiteral("TIPO"), QStringLiteral("C"), 1, {}, 1, QStringLiteral("VARCHAR2(1)")},
@@ -263,17 +226,7 @@ void stagingByBareCopy(benchmark::State& state)
 // The staged rows' parameters of the layout's statement, as the import binds them.
 QList<QList<Param>> applyParams()
 {
-    QList<QList<Param>> lists;
-    lists.reserve(fileLines.size());
-    for (const QString& line : std::as_const(fileLines)) {
-        if (!line.startsWith(QLatin1Char('I')))
-            continue;
-        const double quantity = line.mid(7, 9).toLongLong() / 1000.0;
-        lists.append({Param{QStringLiteral("QUANTIDADE"), DataType::Float, Value(quantity)},
-                      Param{QStringLiteral("SEQUENCIAL_BALANCO"), DataType::Float, Value(countKey.toDouble())},
-                      Param{QStringLiteral("CODIGO_MATERIAL"), DataType::Float, Value(double(line.mid(1, 6).toInt()))}});
-    }
-    return lists;
+    return bench::importApplyParams(fileLines, countKey.toLongLong());
 }
 
 void applyThroughTheModule(benchmark::State& state)
@@ -282,58 +235,14 @@ void applyThroughTheModule(benchmark::State& state)
     bench::timeEach(state, [] {
         vacuumItems();
         dataBase()->startTransaction();
-    }, [&] { return runThenRollBack([&] { dataBase()->runMany(AddingStatement, lists); }); });
+    }, [&] { return runThenRollBack([&] { dataBase()->runMany(ImportAddingStatement, lists); }); });
     setAsRate(state);
 }
 
 void applyBareThroughLibpq(benchmark::State& state, PGconn* on)
 {
-    const oracle::Translation translation = oracle::translate(AddingStatement);
-    const QByteArray sql = translation.steps.front().sql.toUtf8();
-    const QStringList names = translation.steps.front().parameterNames;
-    // Every parameter as numeric text, in the order of the translation's placeholders.
-    std::vector<std::vector<QByteArray>> rows;
-    for (const QList<Param>& params : applyParams()) {
-        std::vector<QByteArray> values;
-        for (const QString& name : names)
-            for (const Param& p : params)
-                if (p.name == name)
-                    values.push_back(QByteArray::number(p.value.toDouble(), 'g', 17));
-        rows.push_back(values);
-    }
-    std::vector<Oid> types(names.size(), 1700);  // numeric
-    bench::timeEach(state, [on] {
-        vacuumItems();
-        bench::exec(on, "begin");
-    }, [&] {
-        PGresult* prepared = PQprepare(on, "bench_apply", sql.constData(), int(types.size()), types.data());
-        bool ok = PQresultStatus(prepared) == PGRES_COMMAND_OK;
-        PQclear(prepared);
-        PQenterPipelineMode(on);
-        for (size_t begin = 0; ok && begin < rows.size(); begin += 500) {
-            const size_t end = std::min(rows.size(), begin + 500);
-            for (size_t i = begin; i < end; ++i) {
-                std::vector<const char*> values;
-                for (const QByteArray& v : rows[i])
-                    values.push_back(v.constData());
-                PQsendQueryPrepared(on, "bench_apply", int(values.size()), values.data(), nullptr, nullptr, 0);
-            }
-            PQpipelineSync(on);
-            for (size_t i = begin; i < end; ++i) {
-                PGresult* r = PQgetResult(on);
-                ok = ok && PQresultStatus(r) == PGRES_COMMAND_OK;
-                PQclear(r);
-                PQclear(PQgetResult(on));
-            }
-            PGresult* sync = PQgetResult(on);
-            ok = ok && PQresultStatus(sync) == PGRES_PIPELINE_SYNC;
-            PQclear(sync);
-        }
-        PQexitPipelineMode(on);
-        bench::exec(on, "deallocate bench_apply");
-        bench::exec(on, "rollback");
-        return ok;
-    });
+    const QList<QList<Param>> lists = applyParams();
+    bench::timeEach(state, vacuumItems, [&] { return bench::applyBarePipelined(on, lists); });
     setAsRate(state);
 }
 
@@ -358,7 +267,7 @@ int main(int argc, char** argv)
     countKey = bench::createStartedCount(session, kItems, "quantidade_digitada, codigo_unidade_medida, quantidade, origem",
                                          "0, m.codigo_unidade_medida, 0, 'M'");
     QTemporaryDir folder;
-    if (countKey.isEmpty() || !defineLayout() || !folder.isValid())
+    if (countKey.isEmpty() || !bench::defineImportLayout(admin) || !folder.isValid())
         return EXIT_FAILURE;
     describeRecord();
     int status = EXIT_SUCCESS;
@@ -370,7 +279,7 @@ int main(int argc, char** argv)
     ImportAnswers answers;
     DialogResponder::install(&answers);
     try {
-        connection->run(QStringLiteral("begin zelta.pkg_zelta.set_empresa(%1); end;").arg(kCompany));
+        connection->run(QStringLiteral("begin zelta.pkg_zelta.set_empresa(%1); end;").arg(bench::kImportCompany));
         list = new TF_Contagem_Balanco;
         F_Contagem_Balanco = list;
         bench::selectCount(*list->Q_Balanco, countKey.toLongLong());
@@ -399,7 +308,7 @@ int main(int argc, char** argv)
     DialogResponder::install(nullptr);
     connection->close();
     bench::removeCount(session, countKey);
-    removeLayout();
+    bench::removeImportLayout(admin);
     PQfinish(admin);
     PQfinish(session);
     benchmark::Shutdown();

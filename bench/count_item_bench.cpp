@@ -21,6 +21,7 @@
 //
 //   source .local/env && PGSERVICE=balanco_test BALANCO_BENCH_DB=t_NAME build/bench/count_item_bench
 
+#include "bench/count_bench_support.h"
 #include "bench/screen_bench_support.h"
 #include "data/connection.h"
 #include "data/errors.h"
@@ -46,6 +47,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -150,28 +152,13 @@ void itemSaveBare(benchmark::State& state)
 
 // --- Fresh items ------------------------------------------------------------------------------
 
-bool keepAutovacuumOff(bool off)
-{
-    const char* sql = off ? "alter table zelta_mat.item_balanco set (autovacuum_enabled = false);"
-                            "alter table zelta_mat.movimento_estoque set (autovacuum_enabled = false)"
-                          : "alter table zelta_mat.item_balanco reset (autovacuum_enabled);"
-                            "alter table zelta_mat.movimento_estoque reset (autovacuum_enabled)";
-    return exec(admin, sql);
-}
+// Autovacuum kept off and the count's items kept aside, to be written again right after the
+// statistics were taken without them.
+std::unique_ptr<bench::FreshItems> fresh;
 
-// The count's items, kept aside to be written again.
-bool keepItemsAside()
-{
-    return exec(admin, "create temporary table itens_do_balanco as "
-                       "select * from zelta_mat.item_balanco where sequencial_balanco = 900001");
-}
-
-// The items deleted, the item table analysed without them, the items written again.
 void writeItemsAfterTheStatistics()
 {
-    exec(admin, "delete from zelta_mat.item_balanco where sequencial_balanco = 900001;"
-                "analyze zelta_mat.item_balanco;"
-                "insert into zelta_mat.item_balanco select * from itens_do_balanco");
+    fresh->writeAgain();
 }
 
 // `finishing`: time the finish (the undo goes untimed before it), else the undo. `fresh`:
@@ -274,7 +261,10 @@ int main(int argc, char** argv)
         exec(session, "select zelta_mat.pkg_balanco__desfazer_inventario_material(900001)");
     cleanUp();
     admin = bench::connectAsAdministrator(database);
-    if (!admin || !keepAutovacuumOff(true) || !keepItemsAside())
+    if (!admin)
+        return EXIT_FAILURE;
+    fresh = std::make_unique<bench::FreshItems>(admin, kCountKey);
+    if (!fresh->ready())
         return EXIT_FAILURE;
 
     Connection* dataBase = Connection::named(QStringLiteral("Data_Base"));
@@ -313,8 +303,7 @@ int main(int argc, char** argv)
     if (finishedInTheDatabase())
         exec(session, "select zelta_mat.pkg_balanco__desfazer_inventario_material(900001)");
     cleanUp();
-    keepAutovacuumOff(false);
-    exec(admin, "analyze zelta_mat.item_balanco; analyze zelta_mat.movimento_estoque");
+    fresh.reset();
     PQfinish(admin);
     PQfinish(session);
     benchmark::Shutdown();

@@ -5,6 +5,7 @@
 //
 //   source .local/env && PGSERVICE=balanco_test BALANCO_BENCH_DB=balanco_test build/bench/count_printout_bench
 
+#include "bench/count_bench_support.h"
 #include "bench/screen_bench_support.h"
 #include "data/connection.h"
 #include "data/errors.h"
@@ -14,13 +15,9 @@
 #include "inventory/count_printout/count_printout.h"
 #include "report/page_model.h"
 #include "report/report_output.h"
-#include "report/report_painter.h"
-#include "report/text_metrics.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QPainter>
-#include <QPdfWriter>
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
 
@@ -35,7 +32,6 @@ using bench::scalar;
 namespace {
 
 constexpr int kItems = 10000;
-constexpr double kDotsPerMm = 1200 / 25.4;  // QPdfWriter's resolution
 
 PGconn* session = nullptr;
 QByteArray countKey;
@@ -69,60 +65,8 @@ void openCount()
     printout->QRLabel1->text = TF_Imprime_Contagem_Balanco::titleOf(QStringLiteral("1"));
 }
 
-// What the bare loop draws: every text at its baseline and every line, page by page, in the
-// PDF writer's dots.
-struct Draw {
-    QPointF at;
-    QString text;
-    const QFont* font = nullptr;
-    QLineF line;  // when there is no text
-};
-QList<QFont> fonts;
-QList<QList<Draw>> drawsByPage;
-
-const QFont* keptFont(const QFont& font)
-{
-    for (const QFont& kept : fonts) {
-        if (kept == font)
-            return &kept;
-    }
-    fonts.append(font);
-    return &fonts.last();
-}
-
-void computeDraws()
-{
-    fonts.reserve(16);
-    const PageModel model = paginate(*printout);
-    const ReportPainter painter(*printout, model, QDateTime::currentDateTime());
-    for (int page = 0; page < model.pageCount(); ++page) {
-        QList<Draw> draws;
-        for (const PlacedBand& placed : model.pages[page].bands) {
-            const QPointF origin(printout->margins.left(), printout->margins.top() + placed.top);
-            for (const ReportElement* element : placed.band->elements()) {
-                if (!element->enabled || element->kind() == ReportElement::Kind::Image)
-                    continue;
-                if (element->kind() == ReportElement::Kind::HorizontalLine) {
-                    const QPointF from = origin + QPointF(element->left, element->top);
-                    draws.append({{}, {}, nullptr, QLineF(from * kDotsPerMm,
-                                                          (from + QPointF(placed.band->width(), 0)) * kDotsPerMm)});
-                    continue;
-                }
-                const QString text = painter.textOf(*element, placed.row, page);
-                if (text.isEmpty())
-                    continue;
-                const QFont font = elementFont(*element);
-                const double width = metrics::textWidth(font, text);
-                double left = element->alignToBand ? placed.band->width() - width : element->left;
-                if (!element->autoSize && (element->alignment & Qt::AlignRight))
-                    left = element->left + element->width - width;
-                draws.append({(origin + QPointF(left, element->top + metrics::ascent(font))) * kDotsPerMm, text,
-                              keptFont(font), {}});
-            }
-        }
-        drawsByPage.append(draws);
-    }
-}
+// What the bare loop draws, computed beforehand.
+std::unique_ptr<bench::PrintoutDraws> draws;
 
 void reportToPdf(benchmark::State& state)
 {
@@ -136,31 +80,10 @@ void reportToPdf(benchmark::State& state)
 
 void bareQPdfWriterLoop(benchmark::State& state)
 {
-    for (auto _ : state) {
-        QPdfWriter writer(pdfFile);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setPageMargins(QMarginsF());
-        QPainter painter(&writer);
-        painter.setPen(QPen(Qt::black, 12));
-        const QFont* current = nullptr;
-        for (qsizetype page = 0; page < drawsByPage.size(); ++page) {
-            if (page > 0)
-                writer.newPage();
-            for (const Draw& draw : drawsByPage[page]) {
-                if (!draw.font) {
-                    painter.drawLine(draw.line);
-                    continue;
-                }
-                if (draw.font != current) {
-                    painter.setFont(*draw.font);
-                    current = draw.font;
-                }
-                painter.drawText(draw.at, draw.text);
-            }
-        }
-    }
-    state.counters["pages"] = double(drawsByPage.size());
-    state.counters["pages_per_s"] = benchmark::Counter(double(drawsByPage.size()) * double(state.iterations()),
+    for (auto _ : state)
+        draws->writePdf(pdfFile);
+    state.counters["pages"] = double(draws->pages());
+    state.counters["pages_per_s"] = benchmark::Counter(double(draws->pages()) * double(state.iterations()),
                                                        benchmark::Counter::kIsRate);
 }
 
@@ -194,7 +117,7 @@ int main(int argc, char** argv)
         list = new TF_Contagem_Balanco;
         F_Contagem_Balanco = list;
         openCount();
-        computeDraws();
+        draws = std::make_unique<bench::PrintoutDraws>(*printout);
 
         benchmark::RegisterBenchmark("printout10k/bare_qpdfwriter_loop", bareQPdfWriterLoop)
             ->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -207,6 +130,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", e.message().toUtf8().constData());
         status = EXIT_FAILURE;
     }
+    draws.reset();
     printout.reset();
     delete list;
     F_Contagem_Balanco = nullptr;

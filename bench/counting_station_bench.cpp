@@ -16,6 +16,7 @@
 //
 //   source .local/env && PGSERVICE=balanco_test BALANCO_BENCH_DB=t_NAME build/bench/counting_station_bench
 
+#include "bench/count_bench_support.h"
 #include "bench/screen_bench_support.h"
 #include "data/connection.h"
 #include "data/errors.h"
@@ -68,9 +69,6 @@ bool run(PGconn* on, const QByteArray& sql)
     return exec(on, sql.constData());
 }
 
-// The count's readings become `readings` readings of this workstation, spread over the
-// count's materials, a third of them prefix-2 labels; the table's statistics and visibility
-// are brought up to date, as the database's own maintenance does.
 bool useReadings(int readings)
 {
     const QByteArray count = number(kCountKey);
@@ -166,9 +164,7 @@ void foldReadings(benchmark::State& state)
         return;
     }
     Query fold;
-    fold.sql().setLines({QStringLiteral("begin"),
-                         QStringLiteral("  zelta_mat.pkg_balanco.INSERIR_BALANCO_CONTAGEM(:sequencial_balanco);"),
-                         QStringLiteral("end;")});
+    fold.sql().setLines(bench::foldStatement());
     fold.setParamAsFloat(QStringLiteral("sequencial_balanco"), kCountKey);
     const QByteArray removeFolded = "delete from zelta_mat.item_balanco where sequencial_balanco = " + number(kCountKey)
                                     + " and origem = 'C'";
@@ -195,8 +191,7 @@ void openStation()
 
 void cleanUp()
 {
-    run(admin, "delete from zelta_mat.balanco_contagem_material where id_balanco = " + number(kCountKey));
-    run(admin, "delete from zelta_mat.item_balanco where sequencial_balanco = " + number(kCountKey) + " and origem = 'C'");
+    bench::removeReadingsAndFoldedItems(admin, kCountKey);
 }
 
 } // namespace

@@ -22,34 +22,59 @@ namespace balanco::bench {
 
 namespace {
 
-// Materials, their three packaging levels, addresses, two purchases each before the count's
-// date, and the count: every counted material once, six of them twice, each counted a
-// little off its stock so that finishing posts movements.
-const char* const setUpSql = R"(
+// The materials of the benchmarks (46 up to `last`) that are missing, with their three
+// packaging levels, storage addresses (the first 10,000 share the demo's 18 addresses of the
+// central warehouse, the others have a shelf for every eight materials, as in a large
+// warehouse), two purchases before the count's date and one issue after it. One statement per table over a list of the new codes: seconds for 100,000.
+const char* const materialsSql = R"(
+create temporary table novos_materiais on commit drop as
+select n codigo_material from generate_series(46, %1) n
+ where not exists (select 1 from zelta_mat.material m where m.codigo_material = n);
 insert into zelta_mat.material (codigo_material, nome, codigo_unidade_medida, tipo_material)
-select n, 'MATERIAL DE CONTAGEM ' || n, 'CX', 'M' from generate_series(46, 9999) n;
+select codigo_material, 'MATERIAL DE CONTAGEM ' || codigo_material, 'CX', 'M' from novos_materiais;
 insert into zelta_ven.produto (codigo_produto, codigo_material, descricao, codigo_unidade_medida, quantidade_caixa)
-select to_char(n, 'FM0000') || l.nivel, n, 'PRODUTO ' || n, l.unidade, l.fator
-  from generate_series(46, 9999) n
+select to_char(n.codigo_material, 'FM9990000') || l.nivel, n.codigo_material, 'PRODUTO ' || n.codigo_material, l.unidade, l.fator
+  from novos_materiais n
  cross join (values (1, 'CX', 1), (2, 'PCT', 10), (0, 'UN', 100)) l (nivel, unidade, fator);
+insert into zelta_mat.endereco_almoxarifado (id_endereco_almoxarifado, codigo_almoxarifado, descricao)
+select distinct 1000000 + codigo_material / 8, 1,
+       'RUA ' || codigo_material / 2000 || ' PRATELEIRA ' || codigo_material / 8 % 250
+  from novos_materiais where codigo_material > 9999
+on conflict do nothing;
 insert into zelta_mat.estoque (codigo_material, codigo_almoxarifado, id_endereco_almoxarifado)
-select n, 1, 101 + n % 18 from generate_series(46, 9999) n;
+select codigo_material, 1, case when codigo_material > 9999 then 1000000 + codigo_material / 8
+                                else 101 + codigo_material % 18 end
+  from novos_materiais;
 insert into zelta_mat.movimento_estoque
        (codigo_almoxarifado, codigo_material, data_movimento, tipo_movimento, quantidade, valor_unitario)
-select 1, n, timestamp '2026-11-01' + k * interval '1 day', 'E', 10 + n % 13 + k + (n % 4) * 0.25, 2 + n % 7
-  from generate_series(46, 9999) n, generate_series(1, 2) k;
+select 1, n.codigo_material, timestamp '2026-11-01' + k * interval '1 day', 'E',
+       10 + n.codigo_material % 13 + k + (n.codigo_material % 4) * 0.25, 2 + n.codigo_material % 7
+  from novos_materiais n, generate_series(1, 2) k
+ union all
+select 1, codigo_material, timestamp '2026-12-27', 'S', -(1 + codigo_material % 3), 2 + codigo_material % 7
+  from novos_materiais;
+)";
+
+// The count: the first `items` of every counted material once and six of them twice, each
+// counted a little off its stock at the count's date (taken from the movements in one pass)
+// so that finishing posts movements.
+const char* const countSql = R"(
 insert into zelta_mat.balanco
        (sequencial_balanco, numero_contagem, data, codigo_almoxarifado, codigo_usuario, atualiza_estoque, situacao)
-values (900001, 900001, timestamp '2026-12-20', 1, 'almoxarife', 1, 1);
+values (%1, %1, timestamp '2026-12-20', 1, 'almoxarife', 1, 1);
 insert into zelta_mat.item_balanco
        (sequencial_item_balanco, sequencial_balanco, codigo_material, quantidade_estoque, quantidade_digitada,
         codigo_unidade_medida, quantidade_digitada2, quantidade_digitada3, quantidade, valor_unitario, valor, origem)
-select 900000000 + row_number() over (), 900001, m.codigo_material, s.estoque, s.estoque + m.codigo_material % 5 - 2,
+select %3 + row_number() over (), %1, m.codigo_material, s.estoque, s.estoque + m.codigo_material % 5 - 2,
        m.codigo_unidade_medida, 0, 0, s.estoque + m.codigo_material % 5 - 2, 3, 0, 'M'
   from (select codigo_material, codigo_unidade_medida from zelta_mat.material where tipo_material = 'M'
         union all
-        select codigo_material, codigo_unidade_medida from zelta_mat.material where codigo_material between 1 and 6) m,
-       lateral (select zelta_mat.estoque_atual_almoxarifado(m.codigo_material, 1, timestamp '2026-12-20') estoque) s;
+        select codigo_material, codigo_unidade_medida from zelta_mat.material where codigo_material between 1 and 6
+        order by 1 limit %2) m
+  left join (select codigo_material, trim_scale(sum(quantidade)) estoque from zelta_mat.movimento_estoque
+              where codigo_almoxarifado = 1 and data_movimento < timestamp '2026-12-21'
+              group by codigo_material) t on t.codigo_material = m.codigo_material,
+       lateral (select coalesce(t.estoque, 0) estoque) s;
 analyze;
 )";
 
@@ -154,19 +179,64 @@ int ShowOnce::showModal(const DialogRequest& request)
     return 0;
 }
 
-bool ensureCountOf10000Items(PGconn* session, const QByteArray& database)
+int itemsWanted(int* argc, char** argv)
 {
-    if (!scalar(session, "select 1 from zelta_mat.balanco where sequencial_balanco = 900001").isEmpty())
+    int items = qEnvironmentVariableIsSet("BALANCO_BENCH_ITEMS") ? qEnvironmentVariableIntValue("BALANCO_BENCH_ITEMS")
+                                                                 : kItems;
+    int kept = 1;
+    for (int i = 1; i < *argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (argument.startsWith("--items="))
+            items = argument.mid(8).toInt();
+        else
+            argv[kept++] = argv[i];
+    }
+    *argc = kept;
+    return items;
+}
+
+qint64 countKeyOf(int items)
+{
+    return items == kItems ? kCountKey : 910000000 + items;
+}
+
+int lastMaterialOf(int items)
+{
+    return std::max(kLastMaterial, items - 1);
+}
+
+bool ensureCountOfItems(PGconn* session, const QByteArray& database, int items)
+{
+    if (items < 1 || items > kMostItems) {
+        std::fprintf(stderr, "a count of the benchmarks holds 1 to %d items, not %d\n", kMostItems, items);
+        return false;
+    }
+    const QByteArray key = QByteArray::number(countKeyOf(items));
+    if (!scalar(session, ("select 1 from zelta_mat.balanco where sequencial_balanco = " + key).constData()).isEmpty())
         return true;
-    std::fprintf(stderr, "adding the 10,000-item count to %s\n", database.constData());
+    std::fprintf(stderr, "adding the %d-item count to %s\n", items, database.constData());
     PGconn* admin = connectAsAdministrator(database);
     if (!admin)
         return false;
-    const bool ok = exec(admin, "begin") && exec(admin, setUpSql) && exec(admin, "commit");
-    if (!ok)
+    // The default count keeps the item keys it always had; others take a range of their own.
+    const qint64 firstItemKey = items == kItems ? 900000000 : 500000000000LL + qint64(items) * 1000000;
+    const QByteArray materials = QString::fromLatin1(materialsSql).arg(lastMaterialOf(items)).toUtf8();
+    const QByteArray count = QString::fromLatin1(countSql).arg(QString::fromLatin1(key), QString::number(items), QString::number(firstItemKey)).toUtf8();
+    QElapsedTimer timer;
+    timer.start();
+    const bool ok = exec(admin, "begin") && exec(admin, materials.constData()) && exec(admin, count.constData())
+                    && exec(admin, "commit");
+    if (ok)
+        std::fprintf(stderr, "added in %.1f s\n", timer.elapsed() / 1000.0);
+    else
         std::fprintf(stderr, "cannot add the count: %s", PQerrorMessage(admin));
     PQfinish(admin);
     return ok;
+}
+
+bool ensureCountOf10000Items(PGconn* session, const QByteArray& database)
+{
+    return ensureCountOfItems(session, database, kItems);
 }
 
 void selectCount(Query& counts, qint64 countKey)

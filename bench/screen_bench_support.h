@@ -66,14 +66,24 @@ private:
     Dialogs::Answer m_questions;
 };
 
-// The started count of the central warehouse with 10,000 items: one of each material of the
-// benchmarks (46 to 9999, with packaging levels, stock and addresses), six materials twice.
+// The started counts of the central warehouse dated 2026-12-20 whose items are the materials
+// of the benchmarks (46 up to the last, with packaging levels, stock, movements around the
+// date and addresses) and the demo's, each once and six of them twice, up to the count's
+// size. The default one holds 10,000 items under the key kCountKey.
 constexpr int kCountKey = 900001;
 constexpr int kItems = 10000;
+constexpr int kMostItems = 400000;
 constexpr int kFirstMaterial = 46;   // product codes are the material code in four digits
-constexpr int kLastMaterial = 9999;  // and the packaging level
-// Adds the materials and the count as the cluster's superuser (service balanco_admin) when
-// they are missing; they stay for the next run.
+constexpr int kLastMaterial = 9999;  // (or more) and the packaging level
+// The size asked for: --items=N on the command line (taken out of the arguments), else
+// BALANCO_BENCH_ITEMS, else 10,000.
+int itemsWanted(int* argc, char** argv);
+// The key of the count of that many items, and the last material it needs.
+qint64 countKeyOf(int items);
+int lastMaterialOf(int items);
+// Adds the missing materials and the count of that many items as the cluster's superuser
+// (service balanco_admin) when the count is missing; they stay for the next run.
+bool ensureCountOfItems(PGconn* session, const QByteArray& database, int items);
 bool ensureCountOf10000Items(PGconn* session, const QByteArray& database);
 
 // The statements one run of an operation sent through the module's connection, as the driver

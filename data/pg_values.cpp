@@ -2,6 +2,7 @@
 
 #include "data/errors.h"
 
+#include <QHash>
 #include <QLocale>
 #include <QVarLengthArray>
 #include <charconv>
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace balanco::pg {
 
@@ -320,6 +322,52 @@ Value readValue(const PGresult* result, int row, int column, ColumnKind kind)
 
 } // namespace
 
+namespace {
+
+// While a result is read, the texts of a column that repeat from row to row (units, states, origins, the address of
+// neighbouring materials) share one string: a large result then holds each such text once
+// instead of once per row. The text of the row before is always looked at; a table of the
+// column's texts is kept until the column shows more distinct texts than are worth keeping
+// (names, codes).
+class RepeatedTexts {
+public:
+    Value read(const PGresult* result, int row, int column)
+    {
+        if (PQgetisnull(result, row, column))
+            return {};
+        const QByteArray bytes = QByteArray::fromRawData(PQgetvalue(result, row, column), PQgetlength(result, row, column));
+        if (!m_last.isNull() && m_lastBytes == bytes)
+            return m_last;
+        if (!m_givenUp) {
+            const auto known = m_texts.constFind(bytes);
+            if (known != m_texts.constEnd())
+                return remember(bytes, *known);
+        }
+        const QString text = QString::fromUtf8(bytes);
+        if (m_givenUp || m_texts.size() >= kMostKept)
+            m_givenUp = true;
+        else
+            m_texts.insert(QByteArray(bytes.constData(), bytes.size()), text);
+        return remember(bytes, text);
+    }
+
+private:
+    const QString& remember(const QByteArray& bytes, const QString& text)
+    {
+        m_lastBytes = bytes;  // the result's own bytes, alive while it is read
+        m_last = text;
+        return m_last;
+    }
+
+    static constexpr qsizetype kMostKept = 64;
+    QHash<QByteArray, QString> m_texts;
+    bool m_givenUp = false;
+    QByteArray m_lastBytes;
+    QString m_last;  // null before the first text
+};
+
+} // namespace
+
 ResultSet readResult(const PGresult* result)
 {
     ResultSet rs;
@@ -331,12 +379,14 @@ ResultSet readResult(const PGresult* result)
         kinds[c] = kindOf(PQftype(result, c));
         rs.columns.append({columnName(PQfname(result, c)), dataTypeOf(kinds[c])});
     }
+    std::vector<RepeatedTexts> texts(rowCount > 1 ? size_t(columnCount) : 0);
     rs.rows.reserve(rowCount);
     for (int r = 0; r < rowCount; ++r) {
         QVector<Value> row;
         row.reserve(columnCount);
         for (int c = 0; c < columnCount; ++c)
-            row.append(readValue(result, r, c, kinds[c]));
+            row.append(kinds[c] == ColumnKind::Text && !texts.empty() ? texts[size_t(c)].read(result, r, c)
+                                                                      : readValue(result, r, c, kinds[c]));
         rs.rows.append(std::move(row));
     }
     const char* affected = PQcmdTuples(const_cast<PGresult*>(result));

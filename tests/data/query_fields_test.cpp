@@ -156,3 +156,28 @@ TEST_F(QueryTest, DisplayFormatIsKeptForTheInterface)
     EXPECT_EQ(query->fieldByName("ID")->displayFormat(), ",0.000");
     EXPECT_TRUE(query->fieldByName("NOME")->displayFormat().isEmpty());
 }
+
+TEST_F(QueryTest, TextsThatRepeatAcrossRowsReadAsEachRowsOwnValue)
+{
+    // A unit that repeats on every row, a name of its own on each of more rows than repeated
+    // texts are kept for, and nulls between the repeated texts.
+    auto query = queryOf({"select n, case when mod(n, 3) = 0 then 'UN' else 'CX' end unidade,",
+                          "       'MATERIAL ' || n nome, case when mod(n, 2) = 0 then 'C' end origem",
+                          "  from generate_series(1, 200) n order by n"});
+    query->setCachedUpdates(true);
+    query->open();
+    ASSERT_EQ(query->recordCount(), 200);
+    for (int row = 0; row < 200; ++row) {
+        const int n = row + 1;
+        EXPECT_EQ(query->value(row, 1).toString(), n % 3 == 0 ? "UN" : "CX") << n;
+        EXPECT_EQ(query->value(row, 2).toString(), QStringLiteral("MATERIAL %1").arg(n)) << n;
+        EXPECT_EQ(query->value(row, 3).isNull(), n % 2 != 0) << n;
+    }
+    // A change of one row's text leaves the rows that read the same text alone.
+    query->moveTo(0);
+    query->edit();
+    query->fieldByName("UNIDADE")->setAsString("PCT");
+    query->post();
+    EXPECT_EQ(query->value(0, 1).toString(), "PCT");
+    EXPECT_EQ(query->value(1, 1).toString(), "CX");
+}
