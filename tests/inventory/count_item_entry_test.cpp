@@ -110,38 +110,24 @@ TEST_F(CountItemEntryTest, LooksAsDesignedAndTabsFromQuantityToQuantity)
 
 TEST_F(CountItemEntryTest, EveryOpeningStartsInTheMaterialCodeWithItsTextSelected)
 {
-    // The first opening leaves the focus in the third quantity; the next item opened, changed
-    // or new, starts in the material code all the same, its code selected so typing replaces it.
+    // The first opening leaves the focus in the third quantity; the next one starts in the
+    // material code all the same, its code selected so that typing replaces it, and the third
+    // quantity shows as the others do.
     openList();
-    openCount(Count, [&] {
-        selectItem(2);
-        onModal([&](QWidget*) {
-            itemEntry()->DBEdit5->setFocus();
-            EXPECT_EQ(focusName(), QStringLiteral("DBEdit5"));
-            closeItemEntryWithoutSaving();
-        });
-        detail()->b_modifica->click();
-
-        selectItem(1, QStringLiteral("M"));
-        onModal([&](QWidget*) {
-            EXPECT_EQ(focusName(), QStringLiteral("DBEdit1"));
-            EXPECT_EQ(itemEntry()->DBEdit1->text(), QStringLiteral("1"));
-            EXPECT_EQ(itemEntry()->DBEdit1->selectedText(), QStringLiteral("1"));
-            // The quantity the previous item was left in shows as the others, not as typed.
-            EXPECT_EQ(itemEntry()->DBEdit5->text(), QStringLiteral("20,000"));
-            EXPECT_EQ(itemEntry()->DBEdit3->text(), QStringLiteral("5,000"));
-            saveShot(itemEntry(), QStringLiteral("item_entry_reopened"));
-            closeItemEntryWithoutSaving();
-        });
-        detail()->b_modifica->click();
-
-        onModal([&](QWidget*) {
-            EXPECT_EQ(focusName(), QStringLiteral("DBEdit1"));
-            closeItemEntryWithoutSaving();
-        });
-        detail()->b_adiciona->click();
-        detail()->B_Sair->click();
+    modifyItemOf(Count, 2, [&] {
+        itemEntry()->DBEdit5->setFocus();
+        EXPECT_EQ(focusName(), QStringLiteral("DBEdit5"));
+        EXPECT_EQ(itemEntry()->DBEdit5->text(), QStringLiteral("0"));  // as typed while in it
     });
+    modifyItemOf(Count, 2, [&] {
+        EXPECT_EQ(focusName(), QStringLiteral("DBEdit1"));
+        EXPECT_EQ(itemEntry()->DBEdit1->text(), QStringLiteral("2"));
+        EXPECT_EQ(itemEntry()->DBEdit1->selectedText(), QStringLiteral("2"));
+        EXPECT_EQ(itemEntry()->DBEdit5->text(), QStringLiteral("0,000"));
+        EXPECT_EQ(itemEntry()->DBEdit3->text(), QStringLiteral("3,000"));
+        saveShot(itemEntry(), QStringLiteral("item_entry_reopened"));
+    });
+    addItemTo(Count, [&] { EXPECT_EQ(focusName(), QStringLiteral("DBEdit1")); });
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
 
