@@ -12,6 +12,10 @@ LANGUAGE plpgsql
 SET search_path = pg_catalog, pg_temp
 AS $$
 BEGIN
+  -- The administrator (the tables' owner) may mend a count by hand, as with the guards of 050.
+  IF zelta_mat.alteracao_do_administrador() THEN
+    RETURN NEW;
+  END IF;
   IF EXISTS (SELECT 1 FROM zelta_mat.item_balanco i WHERE i.sequencial_balanco = OLD.sequencial_balanco)
      OR EXISTS (SELECT 1 FROM zelta_mat.balanco_contagem_material c WHERE c.id_balanco = OLD.sequencial_balanco) THEN
     PERFORM zelta.raise_application_error(20040, format(

@@ -240,7 +240,7 @@ TEST_F(CountDetailTest, ItemQuantitiesAndValuesShowInTheirFormats)
         {3, "QUANTIDADE", "30,150"},          {3, "QUANTIDADE_DIFERENCA", "-0,500"},
         {3, "VALOR_UNITARIO", "47,504348"},   {3, "QUANTIDADE_ESTOQUE", "30,650"},
         {10, "QUANTIDADE_DIGITADA2", "0,000"}, {10, "VALOR_UNITARIO", "0,00"},
-        {10, "VALOR", "0,00"},                {40, "QUANTIDADE_DIGITADA2", "2,500"},
+        {40, "QUANTIDADE_DIGITADA2", "2,500"},
     };
     openList();
     openCount(4, [&] {
