@@ -151,7 +151,7 @@ const QStringList ValidaMaterialSql{
 };
 
 // What a label may be (README, "Barcode labels").
-const QString LabelBoxPlaceholder = QStringLiteral("código do material  ou  (2)código(Q)quantidade");
+const QString LabelBoxPlaceholder = QStringLiteral("código ou (2)código(Q)quantidade");
 const QString LabelBoxHint = QStringLiteral(
     "Leia a etiqueta, ou digite o código do material e tecle Enter.\n"
     "Etiqueta de uma unidade: só o código do material, por exemplo 42.\n"
