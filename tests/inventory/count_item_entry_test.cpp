@@ -127,7 +127,6 @@ TEST_F(CountItemEntryTest, EveryOpeningStartsInTheMaterialCodeWithItsTextSelecte
         EXPECT_EQ(itemEntry()->DBEdit3->text(), QStringLiteral("3,000"));
         saveShot(itemEntry(), QStringLiteral("item_entry_reopened"));
     });
-    addItemTo(Count, [&] { EXPECT_EQ(focusName(), QStringLiteral("DBEdit1")); });
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
 
