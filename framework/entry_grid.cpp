@@ -28,6 +28,33 @@ namespace {
 constexpr int kInitialWidth = 640;
 constexpr int kInitialHeight = 400;
 
+QVector<Value> currentRowValues(const Query& query)
+{
+    QVector<Value> values;
+    const int row = query.currentRow();
+    if (row < 0)
+        return values;
+    for (int column = 0; column < query.fieldCount(); ++column)
+        values.append(query.value(row, column));
+    return values;
+}
+
+// The first row holding exactly these values; the query stays where it is when none does.
+void moveToRowWithValues(Query& query, const QVector<Value>& values)
+{
+    if (values.isEmpty() || values.size() != query.fieldCount())
+        return;
+    for (int row = 0; row < query.recordCount(); ++row) {
+        bool same = true;
+        for (int column = 0; same && column < values.size(); ++column)
+            same = query.value(row, column) == values.at(column);
+        if (same) {
+            query.moveTo(row);
+            return;
+        }
+    }
+}
+
 const QString KeyParameter = QStringLiteral("pChaveUnica");
 // Applying the cache through this statement writes nothing and takes the row as unchanged.
 const QString ModifyNothingSql = QStringLiteral("UPDATE DUAL SET DUMMY = DUMMY");
@@ -194,6 +221,8 @@ void TF_EntryGrid2::runFilterBuilder(const QString& extraCondition, bool hidden)
     // Changing the text closes the query; a filter that does not open leaves it closed with
     // the new text.
     query->sql().setLines({newText});
+    // The filter's ordering, of any number of columns, is no title's.
+    clearSortIndicators(query);
     for (const Param& parameter : parameters)
         query->setParam(parameter.name, parameter.type, parameter.value);
     query->open();
@@ -230,9 +259,12 @@ void TF_EntryGrid2::OnCliqueTitulo(Query* dataSet, const QString& fieldName)
         return;
     const QString text = dataSet->sql().text();
     const clauses::SortOrder order = clauses::nextSortOrder(text, fieldName);
+    const QVector<Value> current = currentRowValues(*dataSet);
     // Changing the text closes the query; the parameters keep their values.
     dataSet->sql().setText(clauses::replaceOrderByText(text, clauses::orderByClause(fieldName, order)));
     dataSet->open();
+    // The user stays on the record that was current, wherever the new order puts it.
+    moveToRowWithValues(*dataSet, current);
     // The filter builder starts from this column (its direction is not carried over).
     if (dataSet == MainTableFiltro)
         ULTIMO_ORDER_BY_Filtro = clauses::quotedColumn(fieldName);
@@ -240,8 +272,22 @@ void TF_EntryGrid2::OnCliqueTitulo(Query* dataSet, const QString& fieldName)
 
 void TF_EntryGrid2::connectTitleClick(DataGrid* grid)
 {
-    connect(grid, &DataGrid::titleClicked, this,
-            guarded([this, grid](const QString& fieldName) { OnCliqueTitulo(grid->query(), fieldName); }));
+    m_sortedGrids.append(grid);
+    connect(grid, &DataGrid::titleClicked, this, guarded([this, grid](const QString& fieldName) {
+        Query* dataSet = grid->query();
+        const bool ascending =
+            dataSet && clauses::nextSortOrder(dataSet->sql().text(), fieldName) == clauses::SortOrder::Ascending;
+        OnCliqueTitulo(dataSet, fieldName);
+        grid->showSortIndicator(fieldName, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    }));
+}
+
+void TF_EntryGrid2::clearSortIndicators(const Query* sorted)
+{
+    for (DataGrid* grid : std::as_const(m_sortedGrids)) {
+        if (grid && grid->query() == sorted)
+            grid->showSortIndicator({}, Qt::AscendingOrder);
+    }
 }
 
 void TF_EntryGrid2::AtualizaValueFields(const QString& pChaveUnica)

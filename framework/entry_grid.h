@@ -102,6 +102,10 @@ private:
     // last criterion and order and that extra condition; a new statement replaces the text
     // of MainTableFiltro and opens it with its parameters bound again.
     void runFilterBuilder(const QString& extraCondition, bool hidden);
+    // Takes the sort arrow off the grids showing that query.
+    void clearSortIndicators(const balanco::Query* sorted);
 
     bool m_shownBefore = false;
+    // The grids whose titles sort (connectTitleClick), which show the sort arrow.
+    QList<QPointer<balanco::DataGrid>> m_sortedGrids;
 };

@@ -84,6 +84,19 @@ DataGrid::DataGrid(const QString& name, QWidget* parent) : QTableView(parent)
     setQueryModel(new QueryModel(this));
 }
 
+void DataGrid::showSortIndicator(const QString& fieldName, Qt::SortOrder order)
+{
+    QHeaderView* titles = horizontalHeader();
+    for (int column = 0; !fieldName.isEmpty() && column < m_model->columnCount(); ++column) {
+        if (m_model->fieldNameAt(column).compare(fieldName, Qt::CaseInsensitive) == 0) {
+            titles->setSortIndicator(column, order);
+            titles->setSortIndicatorShown(true);
+            return;
+        }
+    }
+    titles->setSortIndicatorShown(false);
+}
+
 void DataGrid::setDataSource(DataSource* dataSource)
 {
     if (m_dataSource)

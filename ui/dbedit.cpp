@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QLocale>
 #include <algorithm>
@@ -158,11 +159,27 @@ bool DbEdit::acceptsKey(const QKeyEvent* key)
 
 void DbEdit::focusInEvent(QFocusEvent* event)
 {
-    if (!m_entered) {
+    const bool entering = !m_entered;
+    if (entering) {
         m_entered = true;
         refresh();
     }
     QLineEdit::focusInEvent(event);
+    // Entered from the keyboard or by the screen (its first field), the edit shows its text
+    // selected, so what is typed replaces it; a click places the cursor where it points.
+    if (entering && event->reason() != Qt::MouseFocusReason)
+        selectAll();
+}
+
+void DbEdit::hideEvent(QHideEvent* event)
+{
+    QLineEdit::hideEvent(event);
+    // The screen closed with the user in this edit (its screen wrote the text before): the
+    // edit shows its display text when the screen opens again, wherever the focus goes then.
+    if (m_entered && !event->spontaneous()) {
+        m_entered = false;
+        refresh();
+    }
 }
 
 void DbEdit::focusOutEvent(QFocusEvent* event)

@@ -2,8 +2,9 @@
 // A line edit bound to a field of the current record.
 //
 // It shows the field's display text (its display format) and, while the user is in it, the
-// plain text for typing. The first key that changes the text puts the query into edit mode
-// (insert mode on an empty query). Leaving the edit writes the typed text into the field and
+// plain text for typing, selected when the edit is entered other than by a click. The first
+// key that changes the text puts the query into edit mode (insert mode on an empty query).
+// Leaving the edit writes the typed text into the field and
 // then runs the exit handler, so the handler sees the new value; a text that does not convert
 // (a number with the regional separators, a date "dd/mm/yyyy") is refused with an error
 // message and the focus stays in the edit with the text as typed; an exit handler that fails
@@ -73,6 +74,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     bool acceptsKey(const QKeyEvent* key);

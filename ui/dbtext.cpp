@@ -45,6 +45,12 @@ void DbText::setDisplayFilter(DisplayFilter filter)
     refresh();
 }
 
+void DbText::setDisplayFormat(const QString& format)
+{
+    m_displayFormat = format;
+    refresh();
+}
+
 QRect DbText::textRoom() const
 {
     return contentsRect().adjusted(margin(), margin(), -margin(), -margin());
@@ -73,7 +79,10 @@ void DbText::paintEvent(QPaintEvent* event)
 void DbText::refresh()
 {
     const Field* field = m_link->field();
-    const QString text = field ? fieldtext::displayText(*field) : QString();
+    QString text;
+    if (field)
+        text = m_displayFormat.isEmpty() ? fieldtext::displayText(*field)
+                                         : fieldtext::displayText(field->value(), field->type(), m_displayFormat);
     setText(m_filter ? m_filter(text) : text);
 }
 

@@ -30,6 +30,11 @@ public:
     void setDisplayFilter(DisplayFilter filter);
     bool hasDisplayFilter() const { return bool(m_filter); }
 
+    // The display format of this text, over the field's own (which goes with the query each
+    // time it opens); empty: the field's.
+    void setDisplayFormat(const QString& format);
+    const QString& displayFormat() const { return m_displayFormat; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
@@ -39,6 +44,7 @@ private:
 
     FieldLink* m_link;
     DisplayFilter m_filter;
+    QString m_displayFormat;
 };
 
 } // namespace balanco

@@ -47,11 +47,49 @@ Dialogs::Answer fromQt(int button, Dialogs::Buttons offered)
     }
 }
 
+bool isOwnerCandidate(const QWidget* window, const QWidget* except)
+{
+    if (!window || window == except || !window->isVisible() || !window->isWindow())
+        return false;
+    const Qt::WindowType type = window->windowType();
+    return type == Qt::Window || type == Qt::Dialog;
+}
+
+// The window a dialog belongs to: the modal window on top, else the active window, else the
+// visible main window shown last. Qt finds the owner of a dialog without parent through the
+// active window, and a display without a window manager activates none: the dialog would
+// open in the middle of the screen instead of over its window.
+QWidget* ownerWindow(const QWidget* except = nullptr)
+{
+    if (QWidget* modal = QApplication::activeModalWidget(); isOwnerCandidate(modal, except))
+        return modal;
+    if (QWidget* active = QApplication::activeWindow(); isOwnerCandidate(active, except))
+        return active;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (auto window = windows.crbegin(); window != windows.crend(); ++window) {
+        if (isOwnerCandidate(*window, except))
+            return *window;
+    }
+    return nullptr;
+}
+
 QWidget* activeParent()
 {
-    if (QWidget* modal = QApplication::activeModalWidget())
-        return modal;
-    return QApplication::activeWindow();
+    return ownerWindow();
+}
+
+// Puts a dialog without parent (a shared lookup) in the middle of the window it belongs to, as
+// Qt places a dialog over its parent. The module's screens centre themselves on first showing.
+void centreOverOwner(QWidget* screen)
+{
+    if (!qobject_cast<QDialog*>(screen) || screen->parentWidget())
+        return;
+    const QWidget* owner = ownerWindow(screen);
+    if (!owner)
+        return;
+    QRect frame = screen->frameGeometry();
+    frame.moveCenter(owner->frameGeometry().center());
+    screen->move(frame.topLeft());
 }
 
 // The real dialogs of the platform.
@@ -204,6 +242,7 @@ namespace detail {
 
 int runModal(QWidget* screen)
 {
+    centreOverOwner(screen);
     if (auto* dialog = qobject_cast<QDialog*>(screen))
         return dialog->exec();
 

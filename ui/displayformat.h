@@ -18,6 +18,11 @@ class DisplayFormat {
 public:
     // The module's short date format.
     static QString shortDateFormat() { return QStringLiteral("dd/mm/yyyy"); }
+    // The module's two number formats, for every grid, text and printout: quantities with
+    // three decimals; money (unit values, item values, totals) with two decimals, and up to
+    // six when the value has them (the average cost of a small unit), never trailing zeros.
+    static QString quantityFormat() { return QStringLiteral(",0.000"); }
+    static QString moneyFormat() { return QStringLiteral(",0.00####"); }
 
     static QString format(double value, const QString& pattern);
     // Pattern letters: d dd ddd dddd, m mm mmm mmmm (minutes right after an hour), yy yyyy,

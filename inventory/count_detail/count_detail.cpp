@@ -24,6 +24,7 @@
 #include "ui/dbedit.h"
 #include "ui/dbtext.h"
 #include "ui/dialogs.h"
+#include "ui/displayformat.h"
 #include "ui/enterkeyrule.h"
 #include "ui/guard.h"
 #include "ui/searchbutton.h"
@@ -54,9 +55,6 @@ constexpr double StateStarted = 1;
 constexpr double StateFinished = 2;
 // The finish sets this state text; marked here so that the screen shows it translated.
 [[maybe_unused]] constexpr const char* FinishedStateText = QT_TRANSLATE_NOOP("TF_Contagem_Balanco_Detalhe", "Finalizado");
-
-const QString QuantityFormat = QStringLiteral(",0.000");
-const QString ValueFormat = QStringLiteral(",0.000000");
 
 const QStringList ItemSql{
     QStringLiteral("SELECT /*PRG #1562*/"),
@@ -159,6 +157,23 @@ const QStringList CollectorFolderSql{
     QStringLiteral("Select /*PRG #1562*/ pasta_destino_coletor from zelta_ven.parametros "),
     QStringLiteral(" where codigo_empresa = :empresa "),
 };
+
+const QString WarehouseKeptMessage =
+    QStringLiteral("O almoxarifado não pode ser alterado: a contagem já tem itens, com o estoque e os endereços deste "
+                   "almoxarifado. Exclua os itens para trocar o almoxarifado.");
+const QString DateKeptMessage =
+    QStringLiteral("A data não pode ser alterada: a contagem já tem itens, com o estoque desta data. Exclua os itens "
+                   "para trocar a data.");
+
+// A warehouse code, or a date taken by its day, as the count keeps it.
+bool sameHeaderValue(const Value& shown, const Value& stored)
+{
+    if (values::isNull(shown) || values::isNull(stored))
+        return values::isNull(shown) == values::isNull(stored);
+    if (shown.typeId() == QMetaType::QDateTime || stored.typeId() == QMetaType::QDateTime)
+        return values::asDateTime(shown).date() == values::asDateTime(stored).date();
+    return values::asFloat(shown) == values::asFloat(stored);
+}
 
 const QStringList WarehouseLookupSql{
     QStringLiteral("select /*PRG #1562*/ Nome \"Nome\", codigo_almoxarifado \"Código\" from zelta_mat.v_almoxarifado "),
@@ -336,6 +351,7 @@ void TF_Contagem_Balanco_Detalhe::createHeader(DataSource* count)
     QWidget::setTabOrder(DBCheckBox1, Edit1);
 
     DBEdit13->onExit = [this] { DBEdit13Exit(); };
+    DBDateEdit1->onExit = [this] { DBDateEdit1Exit(); };
     connect(DBEdit13, &DbEdit::keyPressed, this, [this](int key) { DBEdit13KeyDown(key); });
     connect(b_almoxarifado, &QAbstractButton::clicked, this,
             guarded(this, &TF_Contagem_Balanco_Detalhe::b_almoxarifadoClick));
@@ -624,6 +640,7 @@ void TF_Contagem_Balanco_Detalhe::DBEdit13Exit()
 {
     Query& balanco = count();
     balanco.edit();
+    keepWhileCountHasItems(QStringLiteral("CODIGO_ALMOXARIFADO"), WarehouseKeptMessage);
     Field* code = balanco.fieldByName(QStringLiteral("CODIGO_ALMOXARIFADO"));
     if (code->isNull() || code->asFloat() == 0)
         return;
@@ -638,6 +655,23 @@ void TF_Contagem_Balanco_Detalhe::DBEdit13Exit()
         throw Abort();
     }
     nameField->setValue(name);
+}
+
+void TF_Contagem_Balanco_Detalhe::DBDateEdit1Exit()
+{
+    keepWhileCountHasItems(QStringLiteral("DATA"), DateKeptMessage);
+}
+
+// The items hold the stock and the storage addresses of the count's warehouse at its date, and
+// the finish posts their differences there: while the count has items, neither may change.
+void TF_Contagem_Balanco_Detalhe::keepWhileCountHasItems(const QString& fieldName, const QString& message)
+{
+    Field* field = countField(fieldName);
+    if (Q_Item_Balanco->isEmpty() || sameHeaderValue(field->value(), field->oldValue()))
+        return;
+    Dialogs::message(message, inventory::WarningTitle, Dialogs::Icon::Warning);
+    field->setValue(field->oldValue());
+    throw Abort();
 }
 
 // --- Items -------------------------------------------------------------------------------------
@@ -697,9 +731,9 @@ void TF_Contagem_Balanco_Detalhe::b_excluiClick()
 void TF_Contagem_Balanco_Detalhe::Q_Item_BalancoAfterOpen(Query& DataSet)
 {
     for (const char* name : QuantityFields)
-        DataSet.fieldByName(QLatin1String(name))->setDisplayFormat(QuantityFormat);
+        DataSet.fieldByName(QLatin1String(name))->setDisplayFormat(DisplayFormat::quantityFormat());
     for (const char* name : ValueFields)
-        DataSet.fieldByName(QLatin1String(name))->setDisplayFormat(ValueFormat);
+        DataSet.fieldByName(QLatin1String(name))->setDisplayFormat(DisplayFormat::moneyFormat());
 }
 
 void TF_Contagem_Balanco_Detalhe::Q_Item_BalancoAfterInsert(Query& DataSet)

@@ -128,6 +128,9 @@ private:
     void DBEdit13KeyDown(int key);
     void cxGrid1DBTableView1DblClick();
     void DBEdit13Exit();
+    void DBDateEdit1Exit();
+    // Puts the field back as the count keeps it, with the message, when the count has items.
+    void keepWhileCountHasItems(const QString& fieldName, const QString& message);
     void Q_Item_BalancoAfterOpen(balanco::Query& DataSet);
     void Q_Item_BalancoAfterInsert(balanco::Query& DataSet);
     void Q_Item_BalancoAfterEdit(balanco::Query& DataSet);

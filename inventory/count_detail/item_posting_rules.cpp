@@ -2,10 +2,9 @@
 
 #include "data/errors.h"
 #include "data/query.h"
+#include "inventory/count_limits.h"
 #include "inventory/message_titles.h"
 #include "ui/dialogs.h"
-
-#include <cmath>
 
 namespace balanco::inventory {
 
@@ -51,14 +50,16 @@ const QStringList ReadingsDeleteSql{
                    "and codigo_material = :codigo_material "),
 };
 
-// The three counted quantities and their units, as the item's columns are named.
+// The three counted quantities and their units, as the item's columns are named, with the
+// caption of the quantity's edit in the item entry.
 struct QuantityColumns {
     const char* quantity;
     const char* unit;
+    const char* caption;
 };
-const QuantityColumns Quantities[3] = {{"QUANTIDADE_DIGITADA", "CODIGO_UNIDADE_MEDIDA"},
-                                       {"QUANTIDADE_DIGITADA2", "CODIGO_UNIDADE_MEDIDA2"},
-                                       {"QUANTIDADE_DIGITADA3", "CODIGO_UNIDADE_MEDIDA3"}};
+const QuantityColumns Quantities[3] = {{"QUANTIDADE_DIGITADA", "CODIGO_UNIDADE_MEDIDA", "Quantidade1"},
+                                       {"QUANTIDADE_DIGITADA2", "CODIGO_UNIDADE_MEDIDA2", "Quantidade2"},
+                                       {"QUANTIDADE_DIGITADA3", "CODIGO_UNIDADE_MEDIDA3", "Quantidade3"}};
 
 Field* column(const Query& items, const char* name)
 {
@@ -117,8 +118,24 @@ bool isCountableMaterial(double material)
 
 } // namespace
 
+void checkCountedQuantities(const Query& items)
+{
+    for (const QuantityColumns& quantity : Quantities)
+        checkQuantityLimit(column(items, quantity.quantity)->asFloat(), QLatin1String(quantity.caption));
+}
+
+void checkTypedFigures(const Query& items)
+{
+    checkCountedQuantities(items);
+    checkQuantityLimit(column(items, "QUANTIDADE_ESTOQUE")->asFloat(), QStringLiteral("Estoque"));
+    checkMoneyLimit(column(items, "VALOR_UNITARIO")->asFloat(), QStringLiteral("Valor Unitário"));
+}
+
 void checkItemBeforePost(Query& items)
 {
+    // Figures the grids, the printout and the stock movements could not show or hold exactly.
+    checkTypedFigures(items);
+
     // A first unit always; the second and third only for what was counted in them.
     checkUnit(items, 1);
     for (int number = 2; number <= 3; ++number) {
@@ -127,9 +144,13 @@ void checkItemBeforePost(Query& items)
     }
 
     const double total = convertedTotal(items);
+    checkQuantityLimit(total, QStringLiteral("Conferida"));
+    // The finish values the item at its total times its unit value.
+    checkMoneyLimit(total * column(items, "VALOR_UNITARIO")->asFloat(), QStringLiteral("Valor"));
     column(items, "QUANTIDADE")->setAsFloat(total);
-    // Shown until the items are read again, when the query gives the signed difference.
-    column(items, "QUANTIDADE_DIFERENCA")->setAsFloat(std::fabs(column(items, "QUANTIDADE_ESTOQUE")->asFloat() - total));
+    // Counted minus stock, signed as the item query computes it when the items are read again:
+    // a shortage shows negative at once, not only after a reload.
+    column(items, "QUANTIDADE_DIFERENCA")->setAsFloat(total - column(items, "QUANTIDADE_ESTOQUE")->asFloat());
 
     const double typed = typedQuantities(items);
     Field* unitValue = column(items, "VALOR_UNITARIO");

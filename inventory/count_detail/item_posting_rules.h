@@ -12,6 +12,11 @@ namespace balanco::inventory {
 // converted total and difference. A refusal shows its message and throws balanco::Abort.
 void checkItemBeforePost(Query& items);
 
+// Refuse, with a message naming the field, a figure beyond the count's limits
+// (count_limits.h): the three counted quantities; those, the stock and the unit value.
+void checkCountedQuantities(const Query& items);
+void checkTypedFigures(const Query& items);
+
 // Deletes the barcode readings of the item's material in its count.
 void deleteItemReadings(Query& items);
 

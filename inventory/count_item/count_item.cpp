@@ -5,6 +5,7 @@
 #include "inventory/count_detail/company_parameters.h"
 #include "inventory/count_detail/count_detail.h"
 #include "inventory/count_detail/item_posting_rules.h"
+#include "inventory/count_limits.h"
 #include "inventory/message_titles.h"
 #include "lookup/lookup_dialogs.h"
 #include "session/helpers.h"
@@ -350,12 +351,15 @@ double TF_Contagem_Balanco_Detalhe_Item::material() const
 
 void TF_Contagem_Balanco_Detalhe_Item::FormShow()
 {
-    FirstTabField = DBEdit1;
-    TF_DetailGrid2::FormShow();
     xMaterial = material();
     v_custo_medio = item().fieldByName(QStringLiteral("VALOR_UNITARIO"))->asFloat();
     // An item built from barcode readings is only shown.
     HabilitaCampos(item().fieldByName(QStringLiteral("ORIGEM"))->asString() != QLatin1String("C"));
+    // The focus goes where this showing says, once the edits are enabled for this item, not
+    // where the previous item left it: the material code, or the first quantity when the
+    // material cannot change. The edit shows its text selected, so typing replaces it.
+    FirstTabField = DBEdit1->isEnabled() ? DBEdit1 : DBEdit2;
+    TF_DetailGrid2::FormShow();
 }
 
 void TF_Contagem_Balanco_Detalhe_Item::HabilitaCampos(bool habilita)
@@ -557,6 +561,8 @@ void TF_Contagem_Balanco_Detalhe_Item::describeUnit(const QuantityLine& line)
 void TF_Contagem_Balanco_Detalhe_Item::QuantidadeExit()
 {
     Query& row = item();
+    // A quantity beyond the limit keeps the user in its edit.
+    inventory::checkCountedQuantities(row);
     Field* unitValue = row.fieldByName(QStringLiteral("VALOR_UNITARIO"));
     if (inventory::typedQuantities(row) <= 0) {
         // Nothing counted has no value.
@@ -597,6 +603,8 @@ void TF_Contagem_Balanco_Detalhe_Item::saveAndStartNextItem()
 
 void TF_Contagem_Balanco_Detalhe_Item::DBEdit7Exit()
 {
+    inventory::checkMoneyLimit(item().fieldByName(QStringLiteral("VALOR_UNITARIO"))->asFloat(),
+                               QStringLiteral("Valor Unitário"));
     // Tab or Enter on the unit value wraps to the material code: the item is saved and the
     // next one started at once, without showing the screen again.
     if (focusWrapsToFirstField())

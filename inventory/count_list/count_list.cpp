@@ -73,6 +73,14 @@ const DataGrid::DesignedColumn ListColumns[] = {
     {"DESCRICAO_ATUALIZA_ESTOQUE", "Estoque", 47},
 };
 
+// The user's name as the list's view shows it: the registered name, else the login.
+QString userNameAsListed(const QString& login)
+{
+    const Value name = LookupFieldValue(QStringLiteral("zelta.usuario"), QStringLiteral("nome"),
+                                        QStringLiteral("upper(codigo_usuario)"), QString(), login.toUpper());
+    return values::isNull(name) ? login : values::asString(name);
+}
+
 } // namespace
 
 TF_Contagem_Balanco::TF_Contagem_Balanco(QWidget* parent) : TF_EntryGrid2(parent)
@@ -136,12 +144,23 @@ void TF_Contagem_Balanco::B_NovoClick()
 {
     TF_EntryGrid2::B_NovoClick();
     F_Contagem_Balanco_Detalhe->NovoRegistro(Q_Balanco);
+    showCountAsStored();
 }
 
 void TF_Contagem_Balanco::B_AlteraClick()
 {
     TF_EntryGrid2::B_AlteraClick();
     F_Contagem_Balanco_Detalhe->AlteraRegistro(Q_Balanco);
+    showCountAsStored();
+}
+
+void TF_Contagem_Balanco::showCountAsStored()
+{
+    // The texts the list's view derives (names of the user and the warehouse, the state) as a
+    // reload shows them. A count the detail screen did not save is not in the database yet.
+    if (Q_Balanco->isEmpty() || Q_Balanco->isEditing() || Q_Balanco->updatesPending())
+        return;
+    AtualizaValueFields(QStringLiteral("SEQUENCIAL_BALANCO"));
 }
 
 void TF_Contagem_Balanco::B_ExcluiClick()
@@ -171,7 +190,7 @@ void TF_Contagem_Balanco::Q_BalancoAfterInsert(Query& DataSet)
         ->setAsFloat(NextSequenceValue(QStringLiteral("ZELTA_MAT.SQ_NUMERO_CONTAGEM")));
     DataSet.fieldByName(QStringLiteral("DATA"))->setAsDateTime(System::currentDateTime().date().startOfDay());
     DataSet.fieldByName(QStringLiteral("CODIGO_USUARIO"))->setAsString(GetDatabaseUser());
-    DataSet.fieldByName(QStringLiteral("NOME_USUARIO"))->setAsString(GetDatabaseUser());
+    DataSet.fieldByName(QStringLiteral("NOME_USUARIO"))->setAsString(userNameAsListed(GetDatabaseUser()));
     DataSet.fieldByName(QStringLiteral("ATUALIZA_ESTOQUE"))->setAsInteger(1);
 }
 

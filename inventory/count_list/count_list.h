@@ -40,6 +40,8 @@ private:
     void createGrid();
     void Q_BalancoAfterInsert(balanco::Query& DataSet);
     void Q_BalancoBeforePost(balanco::Query& DataSet);
+    // After the detail screen: the current count read again from the database, if it is there.
+    void showCountAsStored();
 };
 
 // The count list created by the most recent opening of the feature.

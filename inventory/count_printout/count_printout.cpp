@@ -6,6 +6,7 @@
 #include "inventory/count_list/count_list.h"
 #include "report/report_output.h"
 #include "session/helpers.h"
+#include "ui/displayformat.h"
 
 #include <memory>
 
@@ -14,8 +15,9 @@ using namespace balanco::report;
 
 namespace {
 
-const QString QuantityFormat = QStringLiteral(",0.000");
-const QString ValueFormat = QStringLiteral(",0.00");
+// The module's formats, as the count detail shows the same figures.
+const QString QuantityFormat = DisplayFormat::quantityFormat();
+const QString ValueFormat = DisplayFormat::moneyFormat();
 
 // The numeric columns of a detail line: 14.3 mm wide, right-aligned.
 constexpr double kNumberWidth = 14.3;

@@ -1,5 +1,7 @@
 #include "inventory/station/barcode_label.h"
 
+#include "inventory/count_limits.h"
+
 #include <cmath>
 #include <optional>
 
@@ -58,6 +60,11 @@ BarcodeLabel BarcodeLabel::read(const QString& text, const QLocale& locale)
         const std::optional<double> quantity = decimalNumber(text.mid(mark + QuantityMark.size()), locale);
         if (!quantity) {
             label.falha = Prefix2QuantityMessage;
+            return label;
+        }
+        // A reading the count's items could not hold (count_limits.h).
+        if (std::fabs(*quantity) > QuantityLimit) {
+            label.falha = quantityLimitMessage(QStringLiteral("Quantidade da etiqueta"));
             return label;
         }
         label.codigoMaterial = *material;

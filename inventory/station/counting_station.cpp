@@ -12,6 +12,7 @@
 #include "ui/datasource.h"
 #include "ui/dbtext.h"
 #include "ui/dialogs.h"
+#include "ui/displayformat.h"
 #include "ui/guard.h"
 #include "ui/radiogroup.h"
 #include "ui/style.h"
@@ -153,6 +154,14 @@ const QStringList ValidaMaterialSql{
     QStringLiteral(" WHERE CODIGO_MATERIAL = :CODIGO_MATERIAL"),
 };
 
+// What a label may be (README, "Barcode labels").
+const QString LabelBoxPlaceholder = QStringLiteral("código ou (2)código(Q)quantidade");
+const QString LabelBoxHint = QStringLiteral(
+    "Leia a etiqueta, ou digite o código do material e tecle Enter.\n"
+    "Etiqueta de uma unidade: só o código do material, por exemplo 42.\n"
+    "Etiqueta com quantidade: (2)código(Q)quantidade, por exemplo (2)42(Q)10 ou (2)42(Q)2,5.\n"
+    "O código de barras do produto (EAN) não é código de material e é recusado.");
+
 const QString OnlyMaterialsMessage = QStringLiteral("Somente é permitido informar materiais! Por favor verifique!");
 
 const DataGrid::DesignedColumn ResumoColumns[] = {
@@ -272,6 +281,8 @@ void TF_Balanco_Materiais_Contagem::createLabelBox(QWidget* client)
     labelFont.setPointSizeF(labelFont.pointSizeF() * 1.4);
     cxTextCodBarras->setFont(labelFont);
     cxTextCodBarras->installEventFilter(this);
+    cxTextCodBarras->setPlaceholderText(LabelBoxPlaceholder);
+    cxTextCodBarras->setToolTip(LabelBoxHint);
 
     makeLabel(QStringLiteral("Material"), client, kLabelLeft, 102);
     DBText_Material = makeDataText(QStringLiteral("DBText_Material"), client, kDataLeft, 102, 596);
@@ -283,6 +294,7 @@ void TF_Balanco_Materiais_Contagem::createLabelBox(QWidget* client)
     DBText_Material->bind(DS_UltimaLeitura, QStringLiteral("dados_material"));
     DBText_Lido->bind(DS_UltimaLeitura, QStringLiteral("lido"));
     DBText_Estoque->bind(DS_UltimaLeitura, QStringLiteral("estoque"));
+    DBText_Estoque->setDisplayFormat(DisplayFormat::quantityFormat());
 }
 
 void TF_Balanco_Materiais_Contagem::createReadings(QWidget* client)
@@ -309,6 +321,8 @@ void TF_Balanco_Materiais_Contagem::createReadings(QWidget* client)
         ->setTitleAlignment(Qt::AlignRight | Qt::AlignVCenter);
     grd_MateriaisContagem->columnOfField(QStringLiteral("quantidade_contagem"))
         ->setTitleAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    grd_MateriaisContagem->columnOfField(QStringLiteral("quantidade_contagem"))
+        ->setDisplayFormat(DisplayFormat::quantityFormat());
     grd_MateriaisContagem->setReadOnly(true);
     grd_MateriaisContagem->setOddRowsShaded(true);
     grd_MateriaisContagem->setFitColumnsToWidth(true);

@@ -101,7 +101,7 @@
     </message>
     <message>
         <source>Atualiza Estoque</source>
-        <translation>Updates stock</translation>
+        <translation>Update stock</translation>
     </message>
     <message>
         <source>Pasta</source>

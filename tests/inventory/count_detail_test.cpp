@@ -230,23 +230,47 @@ TEST_F(CountDetailTest, UnknownStateKeepsTheLookOfThePreviousCount)
 
 TEST_F(CountDetailTest, ItemQuantitiesAndValuesShowInTheirFormats)
 {
+    // One format for quantities (three decimals, also for nothing counted) and one for money
+    // (two decimals, up to six when the value has them), with the regional separators.
+    const struct {
+        int material;
+        const char* field;
+        const char* shown;
+    } cells[] = {
+        {3, "QUANTIDADE", "30,150"},          {3, "QUANTIDADE_DIFERENCA", "-0,500"},
+        {3, "VALOR_UNITARIO", "47,504348"},   {3, "QUANTIDADE_ESTOQUE", "30,650"},
+        {10, "QUANTIDADE_DIGITADA2", "0,000"}, {10, "VALOR_UNITARIO", "0,00"},
+        {40, "QUANTIDADE_DIGITADA2", "2,500"},
+    };
     openList();
     openCount(4, [&] {
-        const balanco::QueryModel* model = detail()->cxGrid1->queryModel();
+        const balanco::DataGrid* grid = detail()->cxGrid1;
+        const balanco::QueryModel* model = grid->queryModel();
         const QRegularExpression quantity(QStringLiteral("^-?\\d{1,3}(\\.\\d{3})*,\\d{3}$"));
-        const QRegularExpression value(QStringLiteral("^-?\\d{1,3}(\\.\\d{3})*,\\d{6}$"));
-        for (int column = 0; column < model->columnCount(); ++column) {
-            const QString field = model->fieldNameAt(column);
-            const QString text = model->data(model->index(0, column)).toString();
-            if (field.startsWith(QLatin1String("QUANTIDADE"))) {
-                EXPECT_TRUE(quantity.match(text).hasMatch()) << field.toStdString() << " " << text.toStdString();
-            } else if (field.startsWith(QLatin1String("VALOR"))) {
-                EXPECT_TRUE(value.match(text).hasMatch()) << field.toStdString() << " " << text.toStdString();
+        const QRegularExpression money(QStringLiteral("^-?\\d{1,3}(\\.\\d{3})*,\\d{2}(\\d{0,3}[1-9])?$"));
+        for (int row = 0; row < model->rowCount(); ++row) {
+            for (int column = 0; column < model->columnCount(); ++column) {
+                const QString field = model->fieldNameAt(column);
+                const QString text = model->data(model->index(row, column)).toString();
+                const QRegularExpression* format = field.startsWith(QLatin1String("QUANTIDADE")) ? &quantity
+                                                 : field.startsWith(QLatin1String("VALOR"))      ? &money
+                                                                                                  : nullptr;
+                if (format) {
+                    EXPECT_TRUE(format->match(text).hasMatch()) << field.toStdString() << " " << text.toStdString();
+                }
             }
+        }
+        for (const auto& cell : cells) {
+            selectItem(cell.material);
+            const int row = items()->currentRow();
+            const int column = int(grid->columns().indexOf(grid->columnOfField(QLatin1String(cell.field))));
+            EXPECT_EQ(grid->shownText(model->index(row, column)), QString::fromUtf8(cell.shown))
+                << cell.material << " " << cell.field;
         }
         // The storage address comes from the item query's subquery.
         selectItem(1);
         EXPECT_FALSE(items()->fieldByName("ENDERECO_ALMOXARIFADO")->asString().isEmpty());
+        saveShot(detail(), QStringLiteral("count_detail_formats"));
         detail()->B_Sair->click();
     });
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();

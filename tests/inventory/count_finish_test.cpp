@@ -377,6 +377,71 @@ TEST_F(CountFinishTest, HeaderChangesAreSavedBeforeTheFinish)
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
 
+TEST_F(CountFinishTest, WarehouseAndDateStayWhileTheCountHasItemsAndTheFinishPostsThere)
+{
+    // Count 4: central warehouse (1) at 31/10/2026, with items taken there and then. Another
+    // warehouse or date typed over them is refused and put back; the finish posts in warehouse
+    // 1 at 31/10/2026 the differences the items show, and nothing elsewhere.
+    const QString warehouseKept = QStringLiteral(
+        "O almoxarifado não pode ser alterado: a contagem já tem itens, com o estoque e os endereços deste "
+        "almoxarifado. Exclua os itens para trocar o almoxarifado.");
+    const QString dateKept = QStringLiteral(
+        "A data não pode ser alterada: a contagem já tem itens, com o estoque desta data. Exclua os itens para "
+        "trocar a data.");
+    const QString stockOfCount4 = QStringLiteral(
+        "select string_agg(codigo_material || '=' || zelta_mat.estoque_atual_almoxarifado(codigo_material, 1, "
+        "timestamp '2026-10-31'), ' ' order by codigo_material) from (select distinct codigo_material from "
+        "zelta_mat.item_balanco where sequencial_balanco = 4) m");
+    const QString countedOfCount4 = QStringLiteral(
+        "select string_agg(codigo_material || '=' || trim_scale(total), ' ' order by codigo_material) from (select "
+        "codigo_material, sum(quantidade) total from zelta_mat.item_balanco where sequencial_balanco = 4 group by 1) t");
+    const QString movementsElsewhere = QStringLiteral(
+        "select count(*) from zelta_mat.movimento_estoque where sequencial_balanco = 4 and (codigo_almoxarifado <> 1 "
+        "or data_movimento <> timestamp '2026-10-31')");
+    openList();
+    openCount(4, [&] {
+        for (int i = 0; i < 2; ++i)
+            dialogs.answer(Answer::Ok);
+        dialogs.clearRequests();
+        balanco::DbEdit* warehouse = detail()->DBEdit13;
+        warehouse->setFocus();
+        QTest::keyClicks(warehouse, QStringLiteral("2"));
+        QTest::keyClick(warehouse, Qt::Key_Tab);
+        // Put back, the focus still in the edit: Tab goes on from the warehouse as it was.
+        EXPECT_EQ(counts()->fieldByName("CODIGO_ALMOXARIFADO")->asString(), QStringLiteral("1"));
+        EXPECT_EQ(warehouse->text(), QStringLiteral("1"));
+        ASSERT_EQ(QApplication::focusWidget(), warehouse);
+        QTest::keyClick(warehouse, Qt::Key_Tab);
+
+        balanco::DbDateEdit* date = detail()->DBDateEdit1;
+        ASSERT_EQ(QApplication::focusWidget(), date);
+        QTest::keyClick(date, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(date, Qt::Key_Backspace);
+        QTest::keyClicks(date, QStringLiteral("30112026"));
+        QTest::keyClick(date, Qt::Key_Tab);
+        EXPECT_EQ(date->text(), QStringLiteral("31/10/2026"));
+        EXPECT_EQ(counts()->fieldByName("DATA")->asDateTime().date(), QDate(2026, 10, 31));
+        saveShot(detail(), QStringLiteral("count_detail_header_kept"));
+
+        ASSERT_EQ(messages(), (QStringList{warehouseKept, dateKept}));
+        for (const DialogRequest& request : dialogs.requests()) {
+            EXPECT_EQ(request.title, QStringLiteral(".:: Advertência ::."));
+            EXPECT_EQ(request.icon, Dialogs::Icon::Warning);
+        }
+        detail()->B_Sair->click();
+    });
+
+    EXPECT_EQ(clickFinishButton(4, {Answer::Yes, Answer::Ok}), Finish);
+    EXPECT_EQ(state(4), QStringLiteral("2"));
+    EXPECT_EQ(countColumn(4, QStringLiteral("codigo_almoxarifado")), QStringLiteral("1"));
+    EXPECT_EQ(countColumn(4, QStringLiteral("data")), QStringLiteral("2026-10-31 00:00:00"));
+    EXPECT_GT(movementsOf(4), 0);
+    EXPECT_EQ(scalar(movementsElsewhere), QStringLiteral("0"));
+    // The stock there and then is what the items counted.
+    EXPECT_EQ(scalar(stockOfCount4), scalar(countedOfCount4));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
 TEST_F(CountFinishTest, FailingProcedureLeavesTheCountAsItWas)
 {
     // Count 5's warehouse has no ledger account: the online accounting refuses the finish.

@@ -108,6 +108,28 @@ TEST_F(CountItemEntryTest, LooksAsDesignedAndTabsFromQuantityToQuantity)
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
 
+TEST_F(CountItemEntryTest, EveryOpeningStartsInTheMaterialCodeWithItsTextSelected)
+{
+    // The first opening leaves the focus in the third quantity; the next one starts in the
+    // material code all the same, its code selected so that typing replaces it, and the third
+    // quantity shows as the others do.
+    openList();
+    modifyItemOf(Count, 2, [&] {
+        itemEntry()->DBEdit5->setFocus();
+        EXPECT_EQ(focusName(), QStringLiteral("DBEdit5"));
+        EXPECT_EQ(itemEntry()->DBEdit5->text(), QStringLiteral("0"));  // as typed while in it
+    });
+    modifyItemOf(Count, 2, [&] {
+        EXPECT_EQ(focusName(), QStringLiteral("DBEdit1"));
+        EXPECT_EQ(itemEntry()->DBEdit1->text(), QStringLiteral("2"));
+        EXPECT_EQ(itemEntry()->DBEdit1->selectedText(), QStringLiteral("2"));
+        EXPECT_EQ(itemEntry()->DBEdit5->text(), QStringLiteral("0,000"));
+        EXPECT_EQ(itemEntry()->DBEdit3->text(), QStringLiteral("3,000"));
+        saveShot(itemEntry(), QStringLiteral("item_entry_reopened"));
+    });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
 // --- Material entry ----------------------------------------------------------------------------
 
 struct Filling {
@@ -328,6 +350,43 @@ TEST_F(CountItemEntryTest, ChangedItemTakesTheAverageCostOnlyWhenAQuantityChange
         press(Qt::Key_Tab);
         EXPECT_EQ(itemNumber("VALOR_UNITARIO"), averageCost(2));
     });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
+TEST_F(CountItemEntryTest, AFigureBeyondItsLimitKeepsTheUserInItsEdit)
+{
+    const QString quantityLimit =
+        QStringLiteral("Quantidade2 acima do limite: informe um número entre -999.999.999,999 e 999.999.999,999.");
+    const QString valueLimit = QStringLiteral(
+        "Valor Unitário acima do limite: informe um número entre -999.999.999,999999 e 999.999.999,999999.");
+    const int before = itemCount(Count);
+    openList();
+    addItemTo(Count, [&] {
+        enterMaterial(QStringLiteral("1"));
+        ASSERT_EQ(focusName(), QStringLiteral("DBEdit2"));
+        press(Qt::Key_Tab);
+        dialogs.clearRequests();
+        dialogs.answer(Answer::Ok);
+        typeHere(QStringLiteral("99999999999999"));
+        press(Qt::Key_Tab);
+        EXPECT_EQ(messages(), QStringList{quantityLimit});
+        EXPECT_EQ(focusName(), QStringLiteral("DBEdit3"));
+        typeHere(QStringLiteral("1"));
+        press(Qt::Key_Tab);
+        press(Qt::Key_Tab);
+        ASSERT_EQ(focusName(), QStringLiteral("DBEdit7"));
+
+        dialogs.clearRequests();
+        dialogs.answer(Answer::Ok);
+        typeHere(QStringLiteral("999999999999999999999"));
+        press(Qt::Key_Return);  // would save the item and start the next one
+        EXPECT_EQ(messages(), QStringList{valueLimit});
+        EXPECT_EQ(dialogs.requests().first().title, QStringLiteral(".:: Advertência ::."));
+        EXPECT_EQ(focusName(), QStringLiteral("DBEdit7"));
+        EXPECT_EQ(items()->state(), Query::State::Insert);
+        saveShot(itemEntry(), QStringLiteral("item_entry_limit"));
+    });
+    EXPECT_EQ(itemCount(Count), before);
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
 

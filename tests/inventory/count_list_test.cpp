@@ -9,6 +9,8 @@
 #include "ui/system.h"
 #include "ui/toolbar.h"
 
+#include <QHeaderView>
+
 using namespace counttest;
 
 namespace {
@@ -73,7 +75,8 @@ TEST_F(CountListTest, NewCountGetsItsDefaultsAndSortsAboveOlderCountsOfItsDate)
         EXPECT_EQ(count->fieldByName("DATA")->asDateTime(), QDateTime(QDate(2026, 12, 10), QTime(0, 0)));
         // The database user as the database names it.
         EXPECT_EQ(count->fieldByName("CODIGO_USUARIO")->asString(), QStringLiteral("ALMOXARIFE"));
-        EXPECT_EQ(count->fieldByName("NOME_USUARIO")->asString(), QStringLiteral("ALMOXARIFE"));
+        // The user's name as the list shows it once read again, not the login.
+        EXPECT_EQ(count->fieldByName("NOME_USUARIO")->asString(), QStringLiteral("José Carlos Almeida"));
         EXPECT_EQ(count->fieldByName("ATUALIZA_ESTOQUE")->asInteger(), 1);
         EXPECT_TRUE(count->fieldByName("CODIGO_ALMOXARIFADO")->isNull());
         EXPECT_EQ(detail()->DBText2->text(), QStringLiteral("Pendente"));
@@ -91,12 +94,50 @@ TEST_F(CountListTest, NewCountGetsItsDefaultsAndSortsAboveOlderCountsOfItsDate)
                                     "situacao from zelta_mat.balanco where sequencial_balanco = %1")
                          .arg(nextKey)),
               nextNumber + QStringLiteral(" 10/12/2026 00:00:00 2 ALMOXARIFE 1 0"));
-    // Shown in the list at once; once the list is read again it sorts above count 6.
+    // Shown in the list at once with the texts a reload shows; once the list is read again it
+    // sorts above count 6.
     EXPECT_EQ(counts()->fieldByName("DESCRICAO_SITUACAO")->asString(), QStringLiteral("Pendente"));
+    EXPECT_EQ(counts()->fieldByName("NOME_USUARIO")->asString(), QStringLiteral("José Carlos Almeida"));
+    EXPECT_EQ(counts()->fieldByName("CODIGO_NOME_ALMOXARIFADO")->asString(),
+              QStringLiteral("2 - ALMOXARIFADO DE MANUTENÇÃO"));
     counts()->close();
     counts()->open();
     EXPECT_EQ(listedNumbers(counts()).mid(0, 2), (QList<int>{nextNumber.toInt(), 6}));
     EXPECT_EQ(counts()->fieldByName("NOME_USUARIO")->asString(), QStringLiteral("José Carlos Almeida"));
+}
+
+TEST_F(CountListTest, TitleClicksShowTheSortArrowAndKeepTheCurrentCount)
+{
+    openList();
+    selectCount(5);
+    balanco::DataGrid* grid = list->DBGrid1;
+    QHeaderView* titles = grid->horizontalHeader();
+    EXPECT_FALSE(titles->isSortIndicatorShown());
+    const auto clickTitle = [&](const char* field) {
+        const int column = int(grid->columns().indexOf(grid->columnOfField(QLatin1String(field))));
+        QTest::mouseClick(titles->viewport(), Qt::LeftButton, {},
+                          QPoint(titles->sectionViewportPosition(column) + titles->sectionSize(column) / 2,
+                                 titles->height() / 2));
+        return column;
+    };
+    const struct {
+        const char* field;
+        Qt::SortOrder order;
+    } clicks[] = {{"NOME_ALMOXARIFADO", Qt::AscendingOrder},
+                  {"NOME_ALMOXARIFADO", Qt::DescendingOrder},
+                  {"NUMERO_CONTAGEM", Qt::AscendingOrder}};
+    for (const auto& click : clicks) {
+        SCOPED_TRACE(click.field);
+        const int column = clickTitle(click.field);
+        EXPECT_TRUE(titles->isSortIndicatorShown());
+        EXPECT_EQ(titles->sortIndicatorSection(), column);
+        EXPECT_EQ(titles->sortIndicatorOrder(), click.order);
+        EXPECT_EQ(counts()->fieldByName("NUMERO_CONTAGEM")->asInteger(), 5);
+        EXPECT_EQ(grid->currentIndex().row(), counts()->currentRow());
+    }
+    EXPECT_EQ(listedNumbers(counts()), (QList<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+    saveShot(list.get(), QStringLiteral("count_list_sorted"));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
 
 TEST_F(CountListTest, ClosingANewCountWithoutSavingLeavesNoCount)

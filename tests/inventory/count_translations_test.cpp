@@ -183,8 +183,9 @@ TEST_F(CountTranslationTest, TheScreensShowEveryCaptionInTheActiveLanguageFromTh
         const char* files;
         const char* warehouse;
         const char* state;
-    } cases[] = {{LanguageDispatcher::Spanish, "es", "Almacén", "Iniciado"},
-                 {LanguageDispatcher::English, "en", "Warehouse", "Started"}};
+        const char* updatesStock;  // the check box, an instruction like the other captions
+    } cases[] = {{LanguageDispatcher::Spanish, "es", "Almacén", "Iniciado", "Actualiza stock"},
+                 {LanguageDispatcher::English, "en", "Warehouse", "Started", "Update stock"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.files);
         std::set<QString> translations;
@@ -194,6 +195,7 @@ TEST_F(CountTranslationTest, TheScreensShowEveryCaptionInTheActiveLanguageFromTh
         const QStringList shown = shownCaptions();
         EXPECT_TRUE(shown.contains(QString::fromUtf8(c.warehouse))) << shown.join(" | ").toStdString();
         EXPECT_TRUE(shown.contains(QString::fromUtf8(c.state)));
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(c.updatesStock))) << shown.join(" | ").toStdString();
         for (const QString& caption : shown)
             EXPECT_TRUE(translations.count(caption)) << "not translated: " << caption.toStdString();
         EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();

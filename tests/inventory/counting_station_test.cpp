@@ -8,6 +8,7 @@
 #include "inventory/station/counting_station.h"
 #include "session/helpers.h"
 #include "ui/datagrid.h"
+#include "ui/displayformat.h"
 #include "ui/dbedit.h"
 #include "ui/dbtext.h"
 #include "ui/radiogroup.h"
@@ -32,6 +33,8 @@ const QString Prefix2MaterialMessage =
     QStringLiteral("Falha ao obter o Material na leitura da etiqueta de \"Prefixo 2\"!");
 const QString Prefix2QuantityMessage =
     QStringLiteral("Falha ao obter a \"Quantidade\" na leitura da etiqueta de \"Prefixo 2\"!");
+const QString QuantityLimitMessage = QStringLiteral(
+    "Quantidade da etiqueta acima do limite: informe um número entre -999.999.999,999 e 999.999.999,999.");
 const QString OnlyMaterialsMessage = QStringLiteral("Somente é permitido informar materiais! Por favor verifique!");
 
 // A started count of warehouse 1 without items, key and number both this.
@@ -155,6 +158,11 @@ TEST_F(CountingStationTest, LooksAsDesignedOverTheCountOfTheList)
         EXPECT_TRUE(grid->fitColumnsToWidth());
         EXPECT_EQ(QApplication::focusWidget(), station->cxTextCodBarras);
         EXPECT_FALSE(station->cxTextCodBarras->isReadOnly());
+        // The box tells what a label may be.
+        EXPECT_TRUE(station->cxTextCodBarras->placeholderText().contains(QStringLiteral("(2)código(Q)quantidade")));
+        EXPECT_TRUE(station->cxTextCodBarras->toolTip().contains(QStringLiteral("(2)42(Q)10")));
+        EXPECT_TRUE(station->cxTextCodBarras->toolTip().contains(QStringLiteral("EAN")));
+        saveShot(station, QStringLiteral("station_empty"));
     });
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
@@ -180,6 +188,8 @@ TEST_F(CountingStationTest, LabelsAreStoredOrRefusedWithTheirMessage)
         {"plain not a number", QStringLiteral("12A"), PlainMaterialMessage, {}},
         {"other locale's decimal separator", QStringLiteral("(2)5(Q)2.5"), Prefix2QuantityMessage, {}},
         {"thousands separator", QStringLiteral("(2)5(Q)1.000"), Prefix2QuantityMessage, {}},
+        {"quantity beyond what an item holds", QStringLiteral("(2)5(Q)1000000000"), QuantityLimitMessage, {}},
+        {"huge quantity", QStringLiteral("(2)5(Q)123456789012345678901234567890"), QuantityLimitMessage, {}},
         {"type other than M", QStringLiteral("41"), OnlyMaterialsMessage, {}},
         {"unknown code", QStringLiteral("999"), OnlyMaterialsMessage, {}},
         {"fraction of a code", QStringLiteral("7,5"), OnlyMaterialsMessage, {}},
@@ -232,6 +242,10 @@ TEST_F(CountingStationTest, TheSameLabelTwiceIsTwoReadingsSummedInTheGrid)
         readLabel(QStringLiteral("(2)3(Q)4"));
         EXPECT_EQ(summary(station), QStringLiteral("3:6"));
         EXPECT_EQ(station->grd_MateriaisContagem->queryModel()->rowCount(), 1);
+        // Quantities as everywhere in the module: three decimals.
+        const balanco::DataGrid* grid = station->grd_MateriaisContagem;
+        const int quantity = int(grid->columns().indexOf(grid->columnOfField(QStringLiteral("quantidade_contagem"))));
+        EXPECT_EQ(grid->shownText(grid->queryModel()->index(0, quantity)), QStringLiteral("6,000"));
         EXPECT_EQ(station->Q_MateriaisContagem->recordCount(), 3);
     });
     EXPECT_EQ(readings(), QStringLiteral("3:1@ESTACAO1 3:1@ESTACAO1 3:4@ESTACAO1"));
@@ -245,9 +259,13 @@ TEST_F(CountingStationTest, LatestReadingOfAnyWorkstationWithItsStock)
         readLabel(QStringLiteral("(2)1(Q)7"));
         EXPECT_EQ(station->DBText_Material->text(), QStringLiteral("1 - PARAFUSO SEXTAVADO 1/4\" X 2\" ZINCADO"));
         EXPECT_EQ(station->DBText_Lido->text().trimmed(), QStringLiteral("07 CX"));
+        // The stock with the three decimals of every quantity of the module.
         EXPECT_EQ(station->DBText_Estoque->text(),
-                  scalar(QStringLiteral("select zelta_mat.estoque_atual_almoxarifado(1, 1, current_date)"))
-                      .replace('.', ','));
+                  balanco::DisplayFormat::format(
+                      scalar(QStringLiteral("select zelta_mat.estoque_atual_almoxarifado(1, 1, current_date)")).toDouble(),
+                      QStringLiteral(",0.000")));
+        EXPECT_TRUE(station->DBText_Estoque->text().contains(QRegularExpression(QStringLiteral(",\\d{3}$"))))
+            << station->DBText_Estoque->text().toStdString();
 
         // Two digits: a fraction is rounded, 100 and more is a row of hash signs.
         readLabel(QStringLiteral("(2)2(Q)2,5"));
@@ -664,7 +682,7 @@ struct AnswerEveryMessage : balanco::DialogResponder {
 TEST_F(CountingStationTest, RandomLabelsStoreOneWellFormedReadingOrShowOneMessage)
 {
     const QStringList partMessages{PlainMaterialMessage, Prefix2MaterialMessage, Prefix2QuantityMessage,
-                                   OnlyMaterialsMessage};
+                                   QuantityLimitMessage, OnlyMaterialsMessage};
     QRandomGenerator random(20261215);
     int stored = 0;
     int refused = 0;

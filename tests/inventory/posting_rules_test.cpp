@@ -89,6 +89,17 @@ const Refusal Refusals[] = {
      "Somente é permitido informar materiais! Por favor verifique!", false},
     {"an asset is no material", 43, 0, "UN", 0, "", 0, "", 0,
      "Somente é permitido informar materiais! Por favor verifique!", false},
+    // Figures beyond what the grids, the printout and the movements show and hold exactly.
+    {"first quantity beyond the limit", 1, 99999999999999, "CX", 0, "", 0, "", 5,
+     "Quantidade1 acima do limite: informe um número entre -999.999.999,999 e 999.999.999,999.", true},
+    {"third quantity below the limit", 1, 1, "CX", 0, "", -1000000000, "UN", 5,
+     "Quantidade3 acima do limite: informe um número entre -999.999.999,999 e 999.999.999,999.", true},
+    {"unit value of 1e21", 1, 1, "CX", 0, "", 0, "", 1e21,
+     "Valor Unitário acima do limite: informe um número entre -999.999.999,999999 e 999.999.999,999999.", true},
+    {"quantities within the limit, their total beyond it", 1, 999999999, "CX", 999999999, "PCT", 0, "", 5,
+     "Conferida acima do limite: informe um número entre -999.999.999,999 e 999.999.999,999.", true},
+    {"total times unit value beyond the money limit", 1, 1000, "CX", 0, "", 0, "", 10000000,
+     "Valor acima do limite: informe um número entre -999.999.999,999999 e 999.999.999,999999.", true},
 };
 
 class RefusalTest : public PostingRulesTest, public ::testing::WithParamInterface<Refusal> {};
@@ -228,7 +239,7 @@ TEST_F(PostingRulesTest, ConversionErrorOfTheDatabaseReachesTheErrorDialog)
     EXPECT_EQ(storedItems(), before);
 }
 
-TEST_F(PostingRulesTest, DifferenceIsPositiveAfterTheSaveAndSignedAfterReloading)
+TEST_F(PostingRulesTest, DifferenceIsCountedMinusStockAfterTheSaveAsAfterReloading)
 {
     // Material 2 has 42.8 boxes in the central warehouse at 31/10/2026 (count 4 holds it).
     openList();
@@ -243,7 +254,8 @@ TEST_F(PostingRulesTest, DifferenceIsPositiveAfterTheSaveAndSignedAfterReloading
         });
         detail()->b_modifica->click();
         selectItem(2);
-        EXPECT_NEAR(itemNumber("QUANTIDADE_DIFERENCA"), 3, 1e-9);
+        // A shortage of three reads as one straight after the save, not as a surplus.
+        EXPECT_NEAR(itemNumber("QUANTIDADE_DIFERENCA"), -3, 1e-9);
         saveShot(detail(), QStringLiteral("posting_difference_after_save"));
 
         items()->close();

@@ -255,4 +255,41 @@ TEST(Dialogs, TheRealDialogsComeBackWhenTheScriptEnds)
     EXPECT_TRUE(realBoxShown);
 }
 
+// A display without a window manager activates no window: the dialogs still open in the middle
+// of the window they belong to, a message box as a lookup (a dialog without parent).
+TEST(Dialogs, WithoutAnActiveWindowDialogsOpenOverTheirWindow)
+{
+    QWidget owner;
+    owner.setObjectName("F_Dono");
+    owner.setGeometry(0, 0, 520, 360);
+    owner.show();
+    QApplication::setActiveWindow(nullptr);
+    ASSERT_EQ(QApplication::activeWindow(), nullptr);
+    const QPoint ownerCentre = owner.frameGeometry().center();
+
+    QPoint boxCentre;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(box);
+        boxCentre = box->frameGeometry().center();
+        box->button(QMessageBox::Ok)->click();
+    });
+    Dialogs::message("Registro gravado");
+
+    QDialog lookup;
+    lookup.resize(200, 100);
+    QPoint lookupCentre;
+    QTimer::singleShot(0, [&] {
+        lookupCentre = lookup.frameGeometry().center();
+        lookup.reject();
+    });
+    QApplication::setActiveWindow(nullptr);
+    Dialogs::showModal(&lookup);
+
+    for (const QPoint& centre : {boxCentre, lookupCentre}) {
+        EXPECT_LE((centre - ownerCentre).manhattanLength(), 4)
+            << centre.x() << "," << centre.y() << " instead of " << ownerCentre.x() << "," << ownerCentre.y();
+    }
+}
+
 } // namespace

@@ -28,6 +28,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, NumberFormat, ::testing::Values(
     NumberCase{-1234567.1234567, ",0.000000", "-1.234.567,123457"},
     NumberCase{999999.9996, ",0.000", "1.000.000,000"},
     NumberCase{123, ",0.000", "123,000"},
+    // money: two decimals, up to six when the value has them
+    NumberCase{46.02, ",0.00####", "46,02"},
+    NumberCase{4157.66, ",0.00####", "4.157,66"},
+    NumberCase{0.0345, ",0.00####", "0,0345"},
+    NumberCase{999999999.999999, ",0.00####", "999.999.999,999999"},
+    NumberCase{12.3456789, ",0.00####", "12,345679"},
+    NumberCase{0, ",0.00####", "0,00"},
     NumberCase{7, "0", "7"},
     NumberCase{1234, "0", "1234"},
     // literal prefix: extra integer digits go to the first placeholder
