@@ -114,10 +114,17 @@ TEST_F(CountItemEntryTest, EveryOpeningStartsInTheMaterialCodeWithItsTextSelecte
     // material code all the same, its code selected so that typing replaces it, and the third
     // quantity shows as the others do.
     openList();
-    modifyItemOf(Count, 2, [&] {
-        itemEntry()->DBEdit5->setFocus();
-        EXPECT_EQ(focusName(), QStringLiteral("DBEdit5"));
-        EXPECT_EQ(itemEntry()->DBEdit5->text(), QStringLiteral("0"));  // as typed while in it
+    // Only the focus moves: the item entry closes without asking anything.
+    openCount(Count, [&] {
+        selectItem(2);
+        onModal([&](QWidget*) {
+            itemEntry()->DBEdit5->setFocus();
+            EXPECT_EQ(focusName(), QStringLiteral("DBEdit5"));
+            EXPECT_EQ(itemEntry()->DBEdit5->text(), QStringLiteral("0"));  // as typed while in it
+            itemEntry()->B_Sair->click();
+        });
+        detail()->b_modifica->click();
+        detail()->B_Sair->click();
     });
     modifyItemOf(Count, 2, [&] {
         EXPECT_EQ(focusName(), QStringLiteral("DBEdit1"));
