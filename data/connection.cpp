@@ -369,10 +369,13 @@ ResultSet Connection::run(const QString& oracleSql, const QList<Param>& params)
 }
 
 void Connection::runMany(const QString& oracleSql, const QList<QList<Param>>& paramLists,
-                         const BatchProgress& progress)
+                         const BatchProgress& progress, QVector<qint64>* rowsChanged)
 {
     d->runTranslated(*this, oracleSql, {}, [&](const CachedStatement& statement) {
-        d->session->executeMany(statement.translation, paramLists, d->inTransaction, statement.shown, progress);
+        if (rowsChanged)
+            rowsChanged->clear();
+        d->session->executeMany(statement.translation, paramLists, d->inTransaction, statement.shown, progress,
+                                rowsChanged);
         return qint64(paramLists.size());
     });
 }

@@ -97,9 +97,11 @@ public:
     // in one round trip. All or nothing: when one run fails, every run of this call is
     // undone (inside a transaction, the transaction stays usable) and BatchError tells
     // which run it was. `progress`, when set, hears how many runs are done so far.
+    // `rowsChanged`, when given, receives for each run the rows its statement wrote (or
+    // read), or -1 when the database counts none for it (a procedure call, a block).
     using BatchProgress = std::function<void(qsizetype done)>;
     void runMany(const QString& oracleSql, const QList<QList<Param>>& paramLists,
-                 const BatchProgress& progress = {});
+                 const BatchProgress& progress = {}, QVector<qint64>* rowsChanged = nullptr);
 
     // Copies rows into a table in one stream (PostgreSQL's COPY), all or nothing: inside a
     // transaction a failure undoes the copy alone. A value is a text (as the column reads

@@ -6,6 +6,7 @@
 #include <QVarLengthArray>
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -223,12 +224,14 @@ struct Session::PipelineEnd {
     qsizetype failedAt = -1;  // the pending message the first error answers
     ResultPtr kept;
     bool lost = false;  // the connection went before every result was read
+    std::vector<qint64> rows;  // of each pending message: the rows its step counted, or -1
 };
 
 Session::PipelineEnd Session::finishPipeline(const QList<Pending>& pending,
                                              const std::function<bool(ExecStatusType)>& keep)
 {
     PipelineEnd end;
+    end.rows.assign(static_cast<size_t>(pending.size()), -1);
     for (qsizetype i = 0; i < pending.size(); ++i) {
         ResultPtr r(PQgetResult(m_conn));
         if (!r) {
@@ -244,8 +247,12 @@ Session::PipelineEnd Session::finishPipeline(const QList<Pending>& pending,
             }
         } else if (pending[i].kind == Pending::Prepare && status == PGRES_COMMAND_OK) {
             m_prepared[pending[i].key].ready = true;
-        } else if (pending[i].kind == Pending::Step && keep && keep(status)) {
-            end.kept = std::move(r);
+        } else if (pending[i].kind == Pending::Step) {
+            const char* counted = PQcmdTuples(r.get());
+            if ((status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) && counted && *counted)
+                end.rows[static_cast<size_t>(i)] = std::atoll(counted);
+            if (keep && keep(status))
+                end.kept = std::move(r);
         }
     }
     if (!end.lost) {
@@ -371,7 +378,8 @@ bool isUntypedParameterError(const DatabaseError& e)
 } // namespace
 
 void Session::executeMany(const oracle::Translation& translation, const QList<QList<Param>>& paramLists,
-                          bool inTransaction, const QString& statement, const Connection::BatchProgress& progress)
+                          bool inTransaction, const QString& statement, const Connection::BatchProgress& progress,
+                          QVector<qint64>* rowsChanged)
 {
     if (translation.steps.isEmpty() || paramLists.isEmpty())
         return;
@@ -383,7 +391,7 @@ void Session::executeMany(const oracle::Translation& translation, const QList<QL
         for (qsizetype begin = 0; begin < paramLists.size(); begin += runsPerChunk) {
             const qsizetype end = std::min(paramLists.size(), begin + runsPerChunk);
             try {
-                runChunk(translation, paramLists, begin, end, statement);
+                runChunk(translation, paramLists, begin, end, statement, rowsChanged);
             } catch (const BatchError& e) {
                 // A text parameter whose type nothing around it tells is text, as in run().
                 if (begin != 0 || !isUntypedParameterError(e))
@@ -395,7 +403,7 @@ void Session::executeMany(const oracle::Translation& translation, const QList<QL
                     for (auto it = m_prepared.begin(); it != m_prepared.end(); ++it)
                         if (it.key().sql == step.sql)
                             it->unknownAsText = true;
-                runChunk(translation, paramLists, begin, end, statement);
+                runChunk(translation, paramLists, begin, end, statement, rowsChanged);
             }
             if (progress)
                 progress(end);
@@ -412,7 +420,7 @@ void Session::executeMany(const oracle::Translation& translation, const QList<QL
 }
 
 void Session::runChunk(const oracle::Translation& translation, const QList<QList<Param>>& paramLists,
-                       qsizetype begin, qsizetype end, const QString& statement)
+                       qsizetype begin, qsizetype end, const QString& statement, QVector<qint64>* rowsChanged)
 {
     // Bound before anything is sent, as in execute(): a missing value sends nothing.
     std::vector<Binding> bindings;
@@ -443,6 +451,17 @@ void Session::runChunk(const oracle::Translation& translation, const QList<QList
     if (outcome.firstError)
         throw BatchError(errorFrom(m_conn, outcome.firstError.get(), statement),
                          runOf[static_cast<size_t>(outcome.failedAt)]);
+    if (!rowsChanged)
+        return;
+    // A run's rows are those of its steps together; -1 when none of them counted any.
+    const qsizetype first = rowsChanged->size();
+    rowsChanged->resize(first + (end - begin), -1);
+    for (size_t i = 0; i < outcome.rows.size(); ++i) {
+        if (outcome.rows[i] < 0)
+            continue;
+        qint64& rows = (*rowsChanged)[first + (runOf[i] - begin)];
+        rows = std::max<qint64>(rows, 0) + outcome.rows[i];
+    }
 }
 
 namespace {

@@ -46,8 +46,10 @@ public:
 
     // Runs the statement once per parameter list, in pipelined chunks, all or nothing: a
     // transaction of its own outside one, a savepoint inside one. Throws BatchError.
+    // `rowsChanged`, when given, gets the rows of each run appended (-1: not counted).
     void executeMany(const oracle::Translation& translation, const QList<QList<Param>>& paramLists,
-                     bool inTransaction, const QString& statement, const Connection::BatchProgress& progress);
+                     bool inTransaction, const QString& statement, const Connection::BatchProgress& progress,
+                     QVector<qint64>* rowsChanged = nullptr);
 
     // COPY table (columns) FROM STDIN with the rows `write` gives; under a savepoint inside a
     // transaction. Returns the number of rows.
@@ -100,7 +102,7 @@ private:
     static bool isStalePlan(const DatabaseError& e);
     void forgetPrepared(const oracle::Translation& translation);
     void runChunk(const oracle::Translation& translation, const QList<QList<Param>>& paramLists, qsizetype begin,
-                  qsizetype end, const QString& statement);
+                  qsizetype end, const QString& statement, QVector<qint64>* rowsChanged);
 
     PGconn* m_conn;
     Ownership m_ownership;

@@ -243,3 +243,17 @@ db_fresh() {
   admin_psql -c "create database $db"
   db_apply "$db" "$demo"
 }
+
+# Makes the collector folders that a database's company parameters name and puts the sample
+# collector files in them (a file already there is kept), so that the import's file dialog
+# opens on files it can import.
+demo_collector_folders() {
+  local db=$1 folder sample
+  while IFS= read -r folder; do
+    [ -n "$folder" ] || continue
+    mkdir -p "$folder" 2>/dev/null || { say "cannot make the collector folder $folder"; continue; }
+    for sample in "$ROOT"/samples/import/*.txt; do
+      [ -e "$folder/${sample##*/}" ] || cp "$sample" "$folder/"
+    done
+  done < <(admin_psql -d "$db" -At -c "select distinct pasta_destino_coletor from zelta_ven.parametros where pasta_destino_coletor <> ''")
+}

@@ -106,6 +106,12 @@ BEGIN
     RETURN 'Não foi possível concluir a operação.';
   END IF;
 
+  -- The failure of one record of an imported file: its number stays before the message.
+  m := regexp_match(v_texto, '^(- Erro no registro [0-9]+ -)\s*(.*)$');
+  IF m IS NOT NULL THEN
+    RETURN ' ' || m[1] || ' ' || zelta.pkg_erro__mensagem_erro(m[2]);
+  END IF;
+
   -- Our own errors: the readable text after the prefix.
   m := regexp_match(v_texto, 'ZELTA-2[0-9]{4}:\s*(.*)$');
   IF m IS NOT NULL THEN

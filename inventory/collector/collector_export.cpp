@@ -265,7 +265,9 @@ void CollectorExport::MontaSelectFormatado()
     Q_SQL.sql().setText(statement);
     try {
         Q_SQL.open();
-    } catch (const DatabaseError& error) {
+    } catch (const Error& error) {
+        // Refused by the server or not even translatable by the data layer: a layout fault
+        // either way, told the same way.
         Dialogs::message(QStringLiteral("Erro ao formatar campo do arquivo!\rVerifique Lay-Out de Exportação de dados e "
                                         "tente novamente! \r\r")
                              + error.message(),

@@ -32,7 +32,7 @@ const QString DataBaseTmp = QStringLiteral("Data_Base_Tmp");
 const QString CountKeyParameter = QStringLiteral("SEQUENCIAL_BALANCO");
 // The switch of the converter: type (C5), material (N5), quantity (N5), barcode (C14).
 const QString ConverterFields = QStringLiteral("/FD:C5,N5,N5,C14");
-constexpr char EndOfFile = 26;  // Ctrl+Z
+constexpr QChar EndOfFile(26);  // Ctrl+Z
 // Runs handed to the database at a time: bounds the memory a huge file takes.
 constexpr qint64 RunsPerSlice = 20000;
 // Records copied between two steps of the progress bar: a step costs a look at the clock.
@@ -97,8 +97,9 @@ QString quoted(const QString& text)
 
 // Runs `sql` once for each of `count` parameter lists, a slice at a time inside the open
 // transaction, stepping the progress bar. A failing run is reported with its index among all.
+// `rowsOf`, when set, hears the rows each run changed (-1: the database counted none).
 void runAll(const QString& sql, qint64 from, qint64 count, const std::function<QList<Param>(qint64)>& paramsOf,
-            ProgressSteps& progress)
+            ProgressSteps& progress, const std::function<void(qint64 run, qint64 rows)>& rowsOf = {})
 {
     Connection* dataBase = Connection::named(DataBase);
     for (qint64 begin = from; begin < count; begin += RunsPerSlice) {
@@ -108,11 +109,15 @@ void runAll(const QString& sql, qint64 from, qint64 count, const std::function<Q
         for (qint64 i = begin; i < end; ++i)
             lists.append(paramsOf(i));
         qsizetype stepped = 0;
+        QVector<qint64> rows;
         try {
-            dataBase->runMany(sql, lists, [&](qsizetype done) {
-                progress.step(int(done - stepped));
-                stepped = done;
-            });
+            dataBase->runMany(
+                sql, lists,
+                [&](qsizetype done) {
+                    progress.step(int(done - stepped));
+                    stepped = done;
+                },
+                rowsOf ? &rows : nullptr);
         } catch (const BatchError& e) {
             throw BatchError(e, begin + e.index());
         } catch (const DatabaseError& e) {
@@ -121,7 +126,25 @@ void runAll(const QString& sql, qint64 from, qint64 count, const std::function<Q
             // a statement that cannot even be translated fails its first run
             throw BatchError(DatabaseError(e.message(), QString()), begin);
         }
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            rowsOf(begin + i, rows[i]);
     }
+}
+
+// The place (from 1) in the whole table of each row that a condition selected: the selected
+// rows come in the table's order, so each is the next row of the table equal to it.
+QVector<qint64> placesInTable(const ResultSet& all, const ResultSet& selected)
+{
+    QVector<qint64> places;
+    places.reserve(selected.rows.size());
+    qsizetype next = 0;
+    for (const QVector<Value>& row : selected.rows) {
+        while (next < all.rows.size() && all.rows[next] != row)
+            ++next;
+        places.append(next < all.rows.size() ? next + 1 : places.size() + 1);
+        ++next;
+    }
+    return places;
 }
 
 // A number field the staging can convert itself: digits, and a V before the decimals.
@@ -209,6 +232,7 @@ void CollectorImport::run()
         != Dialogs::Answer::Yes)
         return;
     refuseWhatCannotBeStaged();
+    m_recordChanged.clear();
 
     {
         HourglassGuard hourglass;
@@ -231,8 +255,10 @@ void CollectorImport::run()
         dataBase->commit();
     }
 
-    Dialogs::message(QStringLiteral("Importação de arquivo Concluída!"), WarningTitle, Dialogs::Icon::Information,
-                     Dialogs::Buttons::Ok);
+    QString done = QStringLiteral("Importação de arquivo Concluída!");
+    if (const QString unchanged = unchangedRecordsNote(recordsThatChangedNothing()); !unchanged.isEmpty())
+        done += QStringLiteral("\n\n") + unchanged;
+    Dialogs::message(done, WarningTitle, Dialogs::Icon::Information, Dialogs::Buttons::Ok);
     m_screen.Q_Item_Balanco->close();
     m_screen.Q_Item_Balanco->open();
 }
@@ -306,12 +332,9 @@ void CollectorImport::refuseWhatCannotBeStaged() const
 
 QStringList CollectorImport::linesOf(const QByteArray& file)
 {
-    QByteArrayView content(file);
-    if (const qsizetype end = content.indexOf(EndOfFile); end >= 0)
-        content = content.first(end);
-    // Line feeds and carriage returns are the same bytes in every code page a collector uses,
-    // so the file is decoded in one go and split afterwards.
-    const QString text = codepage::fromAnsi(content.toByteArray());
+    // Line feeds, carriage returns and Ctrl+Z are the same bytes in every code page a
+    // collector uses, so the file is decoded in one go and split afterwards.
+    const QString text = codepage::fromAnsi(file);
     QStringList lines;
     qsizetype start = 0;
     while (start < text.size()) {
@@ -319,10 +342,18 @@ QStringList CollectorImport::linesOf(const QByteArray& file)
         const qsizetype next = end < 0 ? text.size() : end + 1;
         if (end < 0)
             end = text.size();
-        if (end > start && text[end - 1] == QLatin1Char('\r'))
-            --end;
-        lines.append(text.sliced(start, end - start));
+        QString line = text.sliced(start, end - start);
         start = next;
+        // Files joined the old way carry a Ctrl+Z at every join: the mark goes wherever it
+        // stands, and a line that held nothing else is no record.
+        const bool marked = line.contains(EndOfFile);
+        if (marked)
+            TF_Contagem_Balanco_Detalhe::RemoveFimDeArquivo(line);
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        if (marked && line.isEmpty())
+            continue;
+        lines.append(line);
     }
     return lines;
 }
@@ -512,6 +543,10 @@ void CollectorImport::applyStaged(const RecordLayout& record, ProgressSteps& pro
     if (!missing.isEmpty() && !rows.rows.isEmpty())
         throw Error(recordError(0, missingColumnMessage(missing)));
     const double key = countKey();
+    qsizetype recordColumn = -1;  // XLINHA, the record's number in the file
+    for (qsizetype c = 0; c < rows.columns.size() && recordColumn < 0; ++c)
+        if (rows.columns[c].name.compare(QLatin1String("XLINHA"), Qt::CaseInsensitive) == 0)
+            recordColumn = c;
     const auto paramsOf = [&](qint64 row) {
         QList<Param> params;
         params.reserve(sources.size());
@@ -524,8 +559,12 @@ void CollectorImport::applyStaged(const RecordLayout& record, ProgressSteps& pro
         }
         return params;
     };
+    const auto rowsOf = [&](qint64 row, qint64 changed) {
+        const Value& number = recordColumn < 0 ? Value() : rows.rows[qsizetype(row)][recordColumn];
+        noteRowsChanged(values::isNull(number) ? row + 1 : qint64(number.toDouble()), changed);
+    };
     try {
-        runAll(atualizacao.sql().text(), 0, rows.rows.size(), paramsOf, progress);
+        runAll(atualizacao.sql().text(), 0, rows.rows.size(), paramsOf, progress, rowsOf);
     } catch (const BatchError& e) {
         throw Error(recordError(e.index(), e.message()));
     }
@@ -577,7 +616,12 @@ void CollectorImport::applyConverted(const RecordLayout& record, const QString& 
     QStringList sqlDb{QStringLiteral("SELECT * FROM ") + table};
     if (!record.condition.isEmpty())
         sqlDb.append(QStringLiteral(" WHERE ") + record.condition);
-    const ResultSet rows = Connection::named(DataBaseTmp)->run(sqlDb.join(QLatin1Char('\n')));
+    Connection* work = Connection::named(DataBaseTmp);
+    const ResultSet rows = work->run(sqlDb.join(QLatin1Char('\n')));
+    // A record's number is its place in the converted table, which keeps the file's order.
+    const QVector<qint64> places = record.condition.isEmpty()
+                                       ? QVector<qint64>()
+                                       : placesInTable(work->run(QStringLiteral("SELECT * FROM ") + table), rows);
 
     Query atualizacao;
     atualizacao.setObjectName(QStringLiteral("Q_Atualizacao"));
@@ -607,7 +651,42 @@ void CollectorImport::applyConverted(const RecordLayout& record, const QString& 
         }
         return last;
     };
-    runAll(atualizacao.sql().text(), 0, rows.rows.size(), paramsOf, progress);
+    runAll(atualizacao.sql().text(), 0, rows.rows.size(), paramsOf, progress, [&](qint64 row, qint64 changed) {
+        noteRowsChanged(places.isEmpty() ? row + 1 : places[qsizetype(row)], changed);
+    });
+}
+
+// --- Records that changed nothing ----------------------------------------------------------------
+
+void CollectorImport::noteRowsChanged(qint64 record, qint64 rows)
+{
+    // A statement the database counts no rows for (a call, a block) may have done anything.
+    bool& changed = m_recordChanged[record];
+    changed = changed || rows != 0;
+}
+
+QVector<qint64> CollectorImport::recordsThatChangedNothing() const
+{
+    QVector<qint64> records;
+    for (const auto& [record, changed] : m_recordChanged)
+        if (!changed)
+            records.append(record);
+    return records;
+}
+
+QString CollectorImport::unchangedRecordsNote(const QVector<qint64>& records)
+{
+    if (records.isEmpty())
+        return {};
+    QStringList listed;
+    for (qsizetype i = 0; i < records.size() && i < UnchangedRecordsListed; ++i)
+        listed.append(QString::number(records[i]));
+    QString note = records.size() == 1 ? QStringLiteral("1 registro não alterou nenhuma linha: ")
+                                       : QStringLiteral("%1 registros não alteraram nenhuma linha: ").arg(records.size());
+    note += listed.join(QStringLiteral(", "));
+    if (records.size() > UnchangedRecordsListed)
+        note += QStringLiteral(" e mais %1").arg(records.size() - UnchangedRecordsListed);
+    return note + QLatin1Char('.');
 }
 
 } // namespace balanco::inventory

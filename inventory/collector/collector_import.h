@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <map>
 
 class TF_Contagem_Balanco_Detalhe;
 
@@ -53,7 +54,8 @@ public:
 
     // --- The cutting of a text file, apart from the database --------------------------------
     // The lines of a collector file: split at line feeds, a carriage return before one is not
-    // part of the line, a last line without a line break counts, and a Ctrl+Z ends the file.
+    // part of the line, a last line without a line break counts. Every Ctrl+Z is removed and
+    // the file read to its end; a line that held nothing but Ctrl+Z is left out.
     static QStringList linesOf(const QByteArray& file);
     // Records per line of a record type, worked out from the file's first line.
     static int recordsPerLine(const RecordLayout& record, const QStringList& lines);
@@ -66,6 +68,12 @@ public:
     // the open transaction.
     static void stage(const RecordLayout& record, const QStringList& lines, ProgressSteps& progress);
 
+    // What the closing message adds about the records whose statements changed no row
+    // ("3 registros não alteraram nenhuma linha: 2, 7, 9."), the first few listed; empty
+    // when there are none.
+    static constexpr int UnchangedRecordsListed = 10;
+    static QString unchangedRecordsNote(const QVector<qint64>& records);
+
 private:
     void readLayout(double layout);
     void refuseWhatCannotBeStaged() const;
@@ -76,10 +84,14 @@ private:
     void importConverted(const QString& file, ProgressSteps& progress);
     void applyConverted(const RecordLayout& record, const QString& table, ProgressSteps& progress);
     double countKey() const;
+    void noteRowsChanged(qint64 record, qint64 rows);
+    QVector<qint64> recordsThatChangedNothing() const;
 
     TF_Contagem_Balanco_Detalhe& m_screen;
     QString m_format;  // FORMATO of the layout
     QVector<RecordLayout> m_records;
+    // Each record applied in this run, by its number: whether a statement changed a row.
+    std::map<qint64, bool> m_recordChanged;
 };
 
 } // namespace balanco::inventory

@@ -131,6 +131,15 @@ SELECT pg_temp.expect_eq(zelta.pkg_erro__mensagem_erro(raw), message, what)
     ('only the SQLSTATE line of the data layer',
      E'new row violates something we do not know\nCONSTRAINT:  ck_x\nSQLSTATE:  23505',
      'Registro já cadastrado: já existe um registro com esta chave.'),
+    ('a record of an imported file: its number kept',
+     ' - Erro no registro 3 - invalid input syntax for type numeric: " "',
+     ' - Erro no registro 3 - Número inválido: " ".'),
+    ('a record of an imported file, with the data layer''s lines',
+     E' - Erro no registro 12 - insert or update on table "item_balanco" violates foreign key constraint "fk_item_balanco_material"\nSQLSTATE:  23503',
+     ' - Erro no registro 12 - Material não cadastrado.'),
+    ('a record of an imported file, a text we do not know',
+     ' - Erro no registro 0 - O parâmetro NADA não tem coluna.',
+     E' - Erro no registro 0 - Não foi possível concluir a operação:\nO parâmetro NADA não tem coluna.'),
     ('nothing', '', 'Não foi possível concluir a operação.'),
     ('null', NULL, 'Não foi possível concluir a operação.')
   ) AS t (what, raw, message);

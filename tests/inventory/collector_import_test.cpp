@@ -186,8 +186,11 @@ TEST(CollectorFileLines, LinesAsCollectorsWriteThem)
         {"bare line feeds", "ab\ncd\n", {"ab", "cd"}},
         {"empty lines count", "ab\r\n\r\ncd\r\n", {"ab", "", "cd"}},
         {"carriage return inside a line stays", "a\rb\r\n", {"a\rb"}},
-        {"ctrl+z ends the file", "ab\r\ncd\r\n\x1a", {"ab", "cd"}},
-        {"ctrl+z at the end of the first line", "abc\x1a\r\nignored\r\n", {"abc"}},
+        {"ctrl+z after the last line", "ab\r\ncd\r\n\x1a", {"ab", "cd"}},
+        {"ctrl+z at the end of the first line: read on", "abc\x1a\r\nmore\r\n", {"abc", "more"}},
+        {"ctrl+z at every join", "ab\r\n\x1a" "cd\r\n\x1a" "ef\x1a", {"ab", "cd", "ef"}},
+        {"ctrl+z inside a line is removed", "a\x1a" "b\r\n", {"ab"}},
+        {"a line of nothing but ctrl+z is no record", "ab\r\n\x1a\r\n\r\ncd\r\n", {"ab", "", "cd"}},
         {"nothing but ctrl+z", "\x1a", {}},
         {"empty file", "", {}},
         {"ansi text", "a\xe7\xe3o\r\n", {QStringLiteral("ação")}},
@@ -279,6 +282,8 @@ TEST_F(CollectorImportTest, RecordsAreStagedAsTheLayoutSays)
         {"a number with blanks inside is converted by the database", observingRecord({text5, number3v}),
          "ABCDE1 5\r\nFGHIJ 25\r\n", {"ABCDE|0.15|1", "FGHIJ|0.25|2"}},
         {"ansi characters", observingRecord({text5, number3v}), "A\xc7\xc3O \r\n", {QStringLiteral("AÇÃO |-1|1")}},
+        {"files joined with a ctrl+z at each join: read to the end", observingRecord({text5, number3v}),
+         "AAAAA001\x1a\r\nBBBBB002\r\n\x1a\r\nCCCCC003\r\n\x1a", {"AAAAA|0.01|1", "BBBBB|0.02|2", "CCCCC|0.03|3"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -472,6 +477,95 @@ TEST_F(CollectorImportTest, AFailureLeavesNothingAppliedAndNoStagingTable)
     import(905, writeFile(QStringLiteral("bom.txt"), good));
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
     EXPECT_EQ(typedQuantities(905), QStringLiteral("1=2 2=3 3=4"));
+}
+
+// A record that cannot be staged is named in what the user reads, whether the records were
+// streamed first (texts and plain numbers) or staged one by one (a date among the fields).
+TEST_F(CollectorImportTest, TheUserReadsWhichRecordFailed)
+{
+    const FieldDef text5{QStringLiteral("TEXTO"), QStringLiteral("C"), 5, {}, 1};
+    const FieldDef number3v{QStringLiteral("NUMERO"), QStringLiteral("N"), 3, QStringLiteral("9V99"), 6};
+    const FieldDef day{QStringLiteral("DIA"), QStringLiteral("D"), 8, QStringLiteral("DDMMYYYY"), 9};
+    const struct {
+        const char* name;
+        RecordDef record;
+        QByteArray file;
+        QString shown;  // the start of the error dialog's text
+    } cases[] = {
+        {"streamed first: a blank number", observingRecord({text5, number3v}), "ABCDE001\r\nFGHIJ \r\n",
+         QStringLiteral(" - Erro no registro 2 - Número inválido")},
+        {"staged one by one: a blank number", observingRecord({text5, number3v, day}),
+         "ABCDE00115122026\r\nFGHIJ 1 15122026\r\nKLMNO \r\n", QStringLiteral(" - Erro no registro 3 - Número inválido")},
+        {"staged one by one: a date that is none", observingRecord({text5, number3v, day}),
+         "ABCDE00115122026\r\nFGHIJ00299999999\r\n", QStringLiteral(" - Erro no registro 2 - Data inválida")},
+    };
+    addCount(909, 1, 1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        defineLayout(QStringLiteral("TEXTO"), {c.record});
+        openList();
+        import(909, writeFile(QStringLiteral("erro.txt"), c.file), false);
+        ASSERT_EQ(errors.size(), 1);
+        const QString shown = scalar(QStringLiteral("select zelta.pkg_erro__mensagem_erro(%1)").arg(literal(errors[0])));
+        EXPECT_TRUE(shown.startsWith(c.shown)) << shown.toStdString() << "\n" << errors[0].toStdString();
+        EXPECT_TRUE(observed(909).isEmpty());
+        errors.clear();
+        dialogs.clearRequests();
+        list.reset();
+    }
+}
+
+// The closing message tells which records changed no row; those that did say nothing new.
+TEST_F(CollectorImportTest, RecordsThatChangedNothingAreTold)
+{
+    const RecordDef adding{QStringLiteral("TMP_ITENS"), 1, QStringLiteral("TIPO = 'I'"), AddingStatement,
+                           {{QStringLiteral("TIPO"), QStringLiteral("C"), 1, {}, 1},
+                            {QStringLiteral("CODIGO_MATERIAL"), QStringLiteral("N"), 6, QStringLiteral("999999"), 2},
+                            {QStringLiteral("QUANTIDADE"), QStringLiteral("N"), 3, QStringLiteral("999"), 8}}};
+    const struct {
+        const char* name;
+        QByteArray file;
+        QString note;  // after the success message; empty: nothing more
+        QString typed;
+    } cases[] = {
+        {"every record changes its item", "I000001001\r\nI000003002\r\n", {}, QStringLiteral("1=2 2=1 3=3")},
+        {"materials the count lacks, after a heading the condition leaves out",
+         "H000000000\r\nI000001001\r\nI000099001\r\nI000003002\r\nI000098001\r\n\x1aI000097001\r\n",
+         QStringLiteral("3 registros não alteraram nenhuma linha: 3, 5, 6."), QStringLiteral("1=2 2=1 3=3")},
+        {"one record", "I000001001\r\nI000099001\r\n", QStringLiteral("1 registro não alterou nenhuma linha: 2."),
+         QStringLiteral("1=2 2=1 3=1")},
+    };
+    defineLayout(QStringLiteral("TEXTO"), {adding});
+    int count = 920;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        addCount(++count, 1, 3);
+        openList();
+        import(count, writeFile(QStringLiteral("itens.txt"), c.file));
+        EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+        EXPECT_EQ(messages(), (QStringList{Confirmation, c.note.isEmpty() ? Done : Done + QStringLiteral("\n\n") + c.note}));
+        EXPECT_EQ(typedQuantities(count), c.typed);
+        errors.clear();
+        dialogs.clearRequests();
+        list.reset();
+    }
+}
+
+TEST(CollectorImportNote, TheFirstTenRecordsAreListed)
+{
+    const struct {
+        QVector<qint64> records;
+        QString note;
+    } cases[] = {
+        {{}, QString()},
+        {{7}, QStringLiteral("1 registro não alterou nenhuma linha: 7.")},
+        {{2, 7, 9}, QStringLiteral("3 registros não alteraram nenhuma linha: 2, 7, 9.")},
+        {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, QStringLiteral("10 registros não alteraram nenhuma linha: 1, 2, 3, 4, 5, 6, 7, 8, 9, 10.")},
+        {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12},
+         QStringLiteral("12 registros não alteraram nenhuma linha: 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 e mais 2.")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CollectorImport::unchangedRecordsNote(c.records), c.note);
 }
 
 TEST_F(CollectorImportTest, LayoutsThatCannotBeStagedAreRefusedBeforeAnyWork)
@@ -724,6 +818,23 @@ TEST_F(ConverterRouteTest, ConvertedTableIsAppliedToTheItems)
                            QStringLiteral("ITEM|1|12|7891234000011"), QStringLiteral("ITEM|3|5|7891234000035"),
                            QStringLiteral("ITEM|1|2|")}))
         << python.readAllStandardError().toStdString();
+}
+
+// The records the converted table holds are numbered by their place in it, the file's order,
+// also when the layout's condition leaves some out.
+TEST_F(ConverterRouteTest, ConvertedRecordsThatChangedNothingAreTold)
+{
+    addCount(913, 1, 3);
+    defineLayout(QStringLiteral("DBASE"), {convertedItems()});
+    const QString path = writeFile(QStringLiteral("coleta.txt"),
+                                   collectorRecord("CAB", 0, 3, "COLETOR 01") + collectorRecord("ITEM", 1, 12, "")
+                                       + collectorRecord("ITEM", 99, 5, "") + collectorRecord("ITEM", 3, 1, "")
+                                       + "\x1a" + collectorRecord("ITEM", 98, 1, ""));
+    openList();
+    import(913, path);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    EXPECT_EQ(messages(), (QStringList{Confirmation, Done + QStringLiteral("\n\n2 registros não alteraram nenhuma linha: 3, 5.")}));
+    EXPECT_EQ(typedQuantities(913), QStringLiteral("1=13 2=1 3=2"));
 }
 
 // A converter that cannot convert, fails, hangs past its time limit, or a driver that does not

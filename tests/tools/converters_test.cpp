@@ -185,8 +185,10 @@ TEST_F(ConvertersTest, LinesAreCutIntoRecordsWhateverTheirEnds)
         {"lone LF", "AB 12\nCD 34\n", {{"AB", "12"}, {"CD", "34"}}},
         {"no break after the last line", "AB 12\r\nCD 34", {{"AB", "12"}, {"CD", "34"}}},
         {"CR at the very end", "AB 12\r\nCD 34\r", {{"AB", "12"}, {"CD", "34"}}},
-        {"Ctrl+Z ends the file", "AB 12\r\n\x1A" "CD 34\r\n", {{"AB", "12"}}},
-        {"Ctrl+Z inside a line", "AB 12\r\nCD\x1A 34\r\n", {{"AB", "12"}, {"CD", ""}}},
+        {"Ctrl+Z at a join: read on", "AB 12\r\n\x1A" "CD 34\r\n", {{"AB", "12"}, {"CD", "34"}}},
+        {"Ctrl+Z at the end of a line", "AB 12\x1A\r\nCD 34\r\n\x1A", {{"AB", "12"}, {"CD", "34"}}},
+        {"Ctrl+Z inside a line is removed", "AB 12\r\nCD\x1A 34\r\n", {{"AB", "12"}, {"CD", "34"}}},
+        {"a line of nothing but Ctrl+Z", "AB 12\r\n\x1A\x1A\r\nCD 34", {{"AB", "12"}, {"CD", "34"}}},
         {"short lines leave fields empty", "AB\r\nA\r\n", {{"AB", ""}, {"A", ""}}},
         {"long lines lose the rest", "ABC123456\r\n", {{"ABC", "12"}}},
         {"empty lines are skipped", "\r\n\r\nAB 12\r\n\n", {{"AB", "12"}}},
@@ -294,14 +296,14 @@ TEST_F(ConvertersTest, RandomFilesAreConvertedOrRefusedCleanly)
             EXPECT_FALSE(QFile::exists(path("FUZZ.DBF"))) << "round " << round;
             continue;
         }
-        // The lines before the first Ctrl+Z that are not empty, one row each.
+        // The lines that are not empty once every Ctrl+Z is gone, one row each.
         const auto text = [](const QByteArray& field) {
             QByteArray t = field;
             while (t.endsWith(' '))
                 t.chop(1);
             return t;
         };
-        const QByteArray data = input.left(input.indexOf('\x1A') < 0 ? input.size() : input.indexOf('\x1A'));
+        const QByteArray data = QByteArray(input).replace('\x1A', QByteArray());
         QList<QByteArrayList> expected;
         for (QByteArray line : data.split('\n')) {
             if (line.endsWith('\r'))

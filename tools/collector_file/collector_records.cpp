@@ -50,16 +50,16 @@ Value numberValue(const QByteArray& field, int number, int position)
     return text.toLongLong();
 }
 
-QVector<NumberedRecord> readTextRecords(QByteArray data, const FieldList& list)
+QVector<NumberedRecord> readTextRecords(const QByteArray& data, const FieldList& list)
 {
-    if (const qsizetype end = data.indexOf(endOfFile); end >= 0)
-        data.truncate(end);
     QList<QByteArray> lines = data.split('\n');
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();  // the break of the last line ends it; it starts no new one
     QVector<NumberedRecord> records;
     for (int i = 0; i < lines.size(); ++i) {
         QByteArray line = lines[i];
+        // Files joined the old way carry a Ctrl+Z at every join: it goes wherever it stands.
+        line.removeIf([](char c) { return c == endOfFile; });
         if (line.endsWith('\r'))
             line.chop(1);
         if (line.isEmpty())

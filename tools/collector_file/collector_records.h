@@ -3,9 +3,9 @@
 //
 // Text file (fields C and N): one record per line, its fields at fixed widths in the
 // order of the field list. Lines end in CR LF; a lone LF also ends a line, and a CR just
-// before the end of a line is never part of the record. The first Ctrl+Z (byte 26) ends
-// the file: what follows it is ignored. A last line without a line break still counts;
-// empty lines are skipped. A line shorter than the record leaves its missing fields empty;
+// before the end of a line is never part of the record. Every Ctrl+Z (byte 26) is removed
+// wherever it stands and the file is read to its end. A last line without a line break
+// still counts; empty lines, and lines that held nothing but Ctrl+Z, are skipped. A line shorter than the record leaves its missing fields empty;
 // characters past the record's width are ignored. Texts: the file's bytes (its ANSI code
 // page), trailing blanks dropped. Numbers: an optional sign and digits, blanks or zeros
 // before them; an empty field is no number. Written: texts left-aligned and numbers
