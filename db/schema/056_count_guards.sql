@@ -60,8 +60,10 @@ BEGIN
     IF NOT EXISTS (SELECT 1 FROM pg_constraint
                     WHERE conrelid = c.tabela::regclass
                       AND conname = 'ck_' || split_part(c.tabela, '.', 2) || '_limite_' || c.coluna) THEN
-      EXECUTE format('ALTER TABLE %s ADD CONSTRAINT %I CHECK (abs(%I) <= %s) NOT VALID',
-                     c.tabela, 'ck_' || split_part(c.tabela, '.', 2) || '_limite_' || c.coluna, c.coluna, c.limite);
+      -- Only finite numbers beyond the limit: NaN and the infinities are left to the check
+      -- of finite numbers (050_counts.sql) and its own message.
+      EXECUTE format('ALTER TABLE %s ADD CONSTRAINT %I CHECK (NOT (abs(%I) > %s AND abs(%I) < ''Infinity''::numeric)) NOT VALID',
+                     c.tabela, 'ck_' || split_part(c.tabela, '.', 2) || '_limite_' || c.coluna, c.coluna, c.limite, c.coluna);
     END IF;
   END LOOP;
 END

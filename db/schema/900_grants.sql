@@ -89,6 +89,7 @@ GRANT EXECUTE ON FUNCTION
   -- what runs inside them with the caller's rights
   zelta.raise_application_error(integer, text),
   zelta.texto_principal_erro(text),
+  zelta.linha_erro(text, text),
   zelta.formata_id_sessao(integer, timestamptz),
   zelta.id_sessao(),
   zelta.linha_da_sessao(text),
@@ -104,7 +105,9 @@ GRANT EXECUTE ON FUNCTION
   zelta_mat.fim_do_dia(timestamp),
   zelta_mat.fator_unidade(numeric, text),
   zelta_fis.descricao_inconsistencia_balanco(numeric, numeric, text),
-  zelta_fis.verifica_contabilizacao_balanco(numeric)
+  zelta_fis.verifica_contabilizacao_balanco(numeric),
+  -- a check anyone may run: the station's totals that differ from their readings (none)
+  zelta_mat.balanco_contagem_total_divergente()
   TO zelta_user;
 
 -- orafce's packages that the module does not use and that ordinary users must not reach:

@@ -465,7 +465,7 @@ void CollectorImport::stage(const RecordLayout& record, const QStringList& lines
     try {
         runAll(stagingInsert(record), 0, records, paramsOf, progress);
     } catch (const BatchError& e) {
-        throw Error(recordError(e.index() + 1, e.message()));
+        throw Error(recordError(e.index() + 1, e.technicalText()));
     }
 }
 
@@ -566,7 +566,7 @@ void CollectorImport::applyStaged(const RecordLayout& record, ProgressSteps& pro
     try {
         runAll(atualizacao.sql().text(), 0, rows.rows.size(), paramsOf, progress, rowsOf);
     } catch (const BatchError& e) {
-        throw Error(recordError(e.index(), e.message()));
+        throw Error(recordError(e.index(), e.technicalText()));
     }
 }
 

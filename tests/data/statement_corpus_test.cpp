@@ -389,12 +389,13 @@ set
   SITUACAO                           = :SITUACAO
 where
   SEQUENCIAL_BALANCO = :OLD_SEQUENCIAL_BALANCO)sql"),
-         {num("SEQUENCIAL_BALANCO", 4), num("NUMERO_CONTAGEM", 4), date("DATA", "2026-11-02"), num("ATUALIZA_ESTOQUE", 0),
-          text("CODIGO_USUARIO", "consulta"), num("CODIGO_ALMOXARIFADO", 2), num("SITUACAO", 1),
+         // A count with items keeps its warehouse and day.
+         {num("SEQUENCIAL_BALANCO", 4), num("NUMERO_CONTAGEM", 4), date("DATA", "2026-10-31"), num("ATUALIZA_ESTOQUE", 0),
+          text("CODIGO_USUARIO", "consulta"), num("CODIGO_ALMOXARIFADO", 1), num("SITUACAO", 1),
           num("OLD_SEQUENCIAL_BALANCO", 4)},
          {}, 1, {}, {},
          {{countOf4.arg("to_char(data, 'DD/MM/YYYY') || ' ' || codigo_almoxarifado || ' ' || codigo_usuario || ' ' || atualiza_estoque"),
-           "02/11/2026 2 consulta 0"}}},
+           "31/10/2026 1 consulta 0"}}},
     Case{"CountInserted", QStringLiteral(R"sql(insert into ZELTA_MAT.Balanco
   (SEQUENCIAL_BALANCO, NUMERO_CONTAGEM, DATA, CODIGO_USUARIO, 
   CODIGO_ALMOXARIFADO, 

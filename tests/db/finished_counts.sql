@@ -60,7 +60,7 @@ UPDATE zelta_mat.balanco SET data_exportacao_coletor = localtimestamp(0) WHERE s
 UPDATE zelta_mat.item_balanco SET quantidade = 2 WHERE sequencial_item_balanco = 9961201;
 SELECT zelta_mat.pkg_balanco__desfazer_inventario_material(99611);
 UPDATE zelta_mat.item_balanco SET quantidade = 7 WHERE sequencial_item_balanco = 9961101;
-UPDATE zelta_mat.balanco SET data = '2026-04-11' WHERE sequencial_balanco = 99611;
+UPDATE zelta_mat.balanco SET data = '2026-04-10 08:00:00' WHERE sequencial_balanco = 99611;
 DELETE FROM zelta_mat.balanco_contagem_material WHERE id_balanco = 99611;
 DELETE FROM zelta_mat.item_balanco WHERE sequencial_balanco = 99612;
 DELETE FROM zelta_mat.balanco WHERE sequencial_balanco = 99612;

@@ -171,6 +171,10 @@ TEST_F(ScreenTest, ClickingAColumnTitleSortsTheList)
     EXPECT_TRUE(errors.isEmpty()) << qPrintable(errors.join('\n'));
     EXPECT_TRUE(list.Q_Almoxarifado->sql().text().endsWith("ORDER BY \"NOME\" DESC /* ORDER DESC */"));
     EXPECT_EQ(list.ULTIMO_ORDER_BY_Filtro, QStringLiteral("\"NOME\""));
+    // The current record stays the one it was; the rows are in the new order.
+    EXPECT_EQ(list.Q_Almoxarifado->fieldByName(QStringLiteral("NOME"))->asString(),
+              QStringLiteral("ALMOXARIFADO CENTRAL"));
+    list.Q_Almoxarifado->first();
     EXPECT_EQ(list.Q_Almoxarifado->fieldByName(QStringLiteral("NOME"))->asString(),
               QStringLiteral("DEPÓSITO DE OBRAS"));
     saveLook(&list, QStringLiteral("list"));

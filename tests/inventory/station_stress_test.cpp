@@ -72,7 +72,7 @@ QString rows(const Sums& sums)
     brazil.setNumberOptions(QLocale::OmitGroupSeparator);
     QStringList out;
     for (auto it = sums.cbegin(); it != sums.cend(); ++it)
-        out << QString::number(it.key()) + ':' + brazil.toString(it.value(), 'f', QLocale::FloatingPointShortest);
+        out << QString::number(it.key()) + ':' + brazil.toString(it.value(), 'f', 3);
     return out.join(' ');
 }
 

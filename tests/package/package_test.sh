@@ -122,7 +122,8 @@ previous_version_database() {
 
 # For every table of the module's schemas, its rows over the columns it has now: run again
 # after an upgrade, the same statement shows whether any row changed. The version records are
-# checked on their own.
+# checked on their own; the messages of the constraints are the scripts' own rows, which an
+# upgrade adds to (checked: none of the older ones goes).
 data_fingerprint_statement() {
   in_db "$1" -c "
     select format('select %L, count(*), md5(coalesce(string_agg(r, E''\\n'' order by r), '''')) from (select (%s)::text as r from %I.%I) t;',
@@ -132,6 +133,7 @@ data_fingerprint_statement() {
       from pg_class c join pg_namespace n on n.oid = c.relnamespace
       join pg_attribute a on a.attrelid = c.oid and a.attnum > 0 and not a.attisdropped
      where c.relkind = 'r' and n.nspname like 'zelta%' and c.oid <> 'zelta.versao_esquema'::regclass
+       and c.oid <> 'zelta.mensagem_restricao'::regclass
      group by n.nspname, c.relname order by 1"
 }
 
@@ -150,6 +152,7 @@ SQL
   [ "$(in_db "$db" -c "select count(*) > 0 from zelta_mat.balanco_contagem_material")" = t ] || fail "no readings"
   data_fingerprint_statement "$db" > "$work/fingerprint.sql"
   in_db "$db" -f "$work/fingerprint.sql" > "$work/data-before"
+  in_db "$db" -c "select row(m.*)::text from zelta.mensagem_restricao m" | LC_ALL=C sort > "$work/messages-before"
   PGSERVICE=balanco_admin "$PG_BIN/pg_dump" -d "$db" -n cliente | grep -v '^\\\(un\)\?restrict ' > "$work/customer-before"
 
   # An index of the module that went missing: check names it, the upgrade makes it again.
@@ -169,6 +172,8 @@ SQL
 
   in_db "$db" -f "$work/fingerprint.sql" > "$work/data-after"
   diff -u "$work/data-before" "$work/data-after" || fail "the upgrade changed data"
+  in_db "$db" -c "select row(m.*)::text from zelta.mensagem_restricao m" | LC_ALL=C sort \
+    | LC_ALL=C comm -23 "$work/messages-before" - | grep . && fail "the upgrade changed or removed messages of the constraints"
   PGSERVICE=balanco_admin "$PG_BIN/pg_dump" -d "$db" -n cliente | grep -v '^\\\(un\)\?restrict ' > "$work/customer-after"
   diff -u "$work/customer-before" "$work/customer-after" || fail "the upgrade changed the customer's objects"
   [ "$(in_db "$db" -c "select versao || ' ' || atualizado_em from zelta.versao_esquema where modulo = 'faturamento'")" \
