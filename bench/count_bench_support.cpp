@@ -73,7 +73,8 @@ bool useReadings(PGconn* admin, qint64 countKey, int readings, const QByteArray&
                          "from generate_series(1, " + number(readings) + ") n, "
                          "lateral (select " + number(kFirstMaterial) + " + (n * 7919) % "
                          + number(lastMaterial - kFirstMaterial + 1) + " m) x")
-           && run(admin, "vacuum analyze zelta_mat.balanco_contagem_material");
+           && run(admin, "vacuum analyze zelta_mat.balanco_contagem_material")
+           && run(admin, "vacuum analyze zelta_mat.balanco_contagem_total");
 }
 
 void removeReadingsAndFoldedItems(PGconn* on, qint64 countKey)

@@ -34,23 +34,6 @@ PGconn* session = nullptr;
 QByteArray countKey;
 TF_Contagem_Balanco* list = nullptr;
 
-// The item query as it reaches the server (the translation of its Oracle text is the same
-// text with a positional parameter).
-const char* const itemStatement =
-    "SELECT /*PRG #1562*/\n"
-    "       V.*,\n"
-    "       (V.QUANTIDADE - V.QUANTIDADE_ESTOQUE) QUANTIDADE_DIFERENCA ,\n"
-    "       (SELECT max(EA.DESCRICAO)\n"
-    "          FROM ZELTA_MAT.ESTOQUE E ,\n"
-    "               ZELTA_MAT.ENDERECO_ALMOXARIFADO EA  ,\n"
-    "               ZELTA_MAT.BALANCO B\n"
-    "         WHERE EA.ID_ENDERECO_ALMOXARIFADO = E.ID_ENDERECO_ALMOXARIFADO\n"
-    "           AND B.SEQUENCIAL_BALANCO = V.SEQUENCIAL_BALANCO\n"
-    "           AND B.CODIGO_ALMOXARIFADO = E.CODIGO_ALMOXARIFADO\n"
-    "           AND E.CODIGO_MATERIAL = V.CODIGO_MATERIAL  )   ENDERECO_ALMOXARIFADO \n"
-    "  FROM ZELTA_MAT.V_Item_Balanco V\n"
-    " WHERE SEQUENCIAL_BALANCO = $1::numeric";
-
 // A started count of warehouse 1 whose items are the counted materials over and over.
 bool createCount()
 {
@@ -61,12 +44,11 @@ bool createCount()
     return !countKey.isEmpty();
 }
 
-
 void itemStatementThroughLibpq(benchmark::State& state)
 {
     const char* values[] = {countKey.constData()};
     for (auto _ : state) {
-        PGresult* result = PQexecParams(session, itemStatement, 1, nullptr, values, nullptr, nullptr, 0);
+        PGresult* result = PQexecParams(session, bench::kCountDetailItemStatement, 1, nullptr, values, nullptr, nullptr, 0);
         if (PQntuples(result) != kItems)
             state.SkipWithError("the item statement did not return every item");
         PQclear(result);

@@ -71,20 +71,7 @@ bool run(PGconn* on, const QByteArray& sql)
 
 bool useReadings(int readings)
 {
-    const QByteArray count = number(kCountKey);
-    return run(admin, "delete from zelta_mat.balanco_contagem_material where id_balanco = " + count)
-           && run(admin, "insert into zelta_mat.balanco_contagem_material (id_balanco_contagem_material, id_balanco, "
-                            "codigo_material, codigo_barras_lido, quantidade_contagem, data_contagem, usuario_contagem, "
-                            "estacao_trabalho) "
-                            "select nextval('zelta_mat.sq_balanco_contagem_material'), " + count + ", m, "
-                            "case when n % 3 = 0 then '(2)' || m || '(Q)2' else m::text end, "
-                            "case when n % 3 = 0 then 2 else 1 end, localtimestamp, current_user, '" + Workstation + "' "
-                            "from generate_series(1, " + number(readings) + ") n, "
-                            "lateral (select " + number(kFirstMaterial) + " + (n * 7919) % "
-                            + number(kLastMaterial - kFirstMaterial + 1) + " m) x")
-           && run(admin, "vacuum analyze zelta_mat.balanco_contagem_material")
-           && (bench::scalar(admin, "select to_regclass('zelta_mat.balanco_contagem_total') is null") == QLatin1String("t")
-               || run(admin, "vacuum analyze zelta_mat.balanco_contagem_total"));
+    return bench::useReadings(admin, kCountKey, readings, Workstation, kLastMaterial);
 }
 
 QLineEdit* labelBox()

@@ -27,22 +27,6 @@ using namespace balanco;
 
 namespace {
 
-// The count detail's item statement as it reaches the server.
-const char* const itemStatement =
-    "SELECT /*PRG #1562*/\n"
-    "       V.*,\n"
-    "       (V.QUANTIDADE - V.QUANTIDADE_ESTOQUE) QUANTIDADE_DIFERENCA ,\n"
-    "       (SELECT max(EA.DESCRICAO)\n"
-    "          FROM ZELTA_MAT.ESTOQUE E ,\n"
-    "               ZELTA_MAT.ENDERECO_ALMOXARIFADO EA  ,\n"
-    "               ZELTA_MAT.BALANCO B\n"
-    "         WHERE EA.ID_ENDERECO_ALMOXARIFADO = E.ID_ENDERECO_ALMOXARIFADO\n"
-    "           AND B.SEQUENCIAL_BALANCO = V.SEQUENCIAL_BALANCO\n"
-    "           AND B.CODIGO_ALMOXARIFADO = E.CODIGO_ALMOXARIFADO\n"
-    "           AND E.CODIGO_MATERIAL = V.CODIGO_MATERIAL  )   ENDERECO_ALMOXARIFADO \n"
-    "  FROM ZELTA_MAT.V_Item_Balanco V\n"
-    " WHERE SEQUENCIAL_BALANCO = $1::numeric";
-
 const char* const itemUpdate =
     "UPDATE ZELTA_MAT.ITEM_BALANCO SET QUANTIDADE_DIGITADA = $2::numeric, QUANTIDADE = $2::numeric "
     " WHERE SEQUENCIAL_ITEM_BALANCO = $1::numeric";
@@ -104,7 +88,7 @@ struct Operations {
     bool openItems() const
     {
         const char* values[] = {countKey};
-        PGresult* result = PQexecParams(on, itemStatement, 1, nullptr, values, nullptr, nullptr, 0);
+        PGresult* result = PQexecParams(on, bench::kCountDetailItemStatement, 1, nullptr, values, nullptr, nullptr, 0);
         const bool good = PQresultStatus(result) == PGRES_TUPLES_OK && PQntuples(result) == 10000;
         if (!good)
             std::fprintf(stderr, "items: %d rows %s", PQntuples(result), PQerrorMessage(on));

@@ -20,6 +20,21 @@
 
 namespace balanco::bench {
 
+const char* const kCountDetailItemStatement =
+    "SELECT /*PRG #1562*/\n"
+    "       V.*,\n"
+    "       (V.QUANTIDADE - V.QUANTIDADE_ESTOQUE) QUANTIDADE_DIFERENCA ,\n"
+    "       (SELECT max(EA.DESCRICAO)\n"
+    "          FROM ZELTA_MAT.ESTOQUE E ,\n"
+    "               ZELTA_MAT.ENDERECO_ALMOXARIFADO EA  ,\n"
+    "               ZELTA_MAT.BALANCO B\n"
+    "         WHERE EA.ID_ENDERECO_ALMOXARIFADO = E.ID_ENDERECO_ALMOXARIFADO\n"
+    "           AND B.SEQUENCIAL_BALANCO = V.SEQUENCIAL_BALANCO\n"
+    "           AND B.CODIGO_ALMOXARIFADO = E.CODIGO_ALMOXARIFADO\n"
+    "           AND E.CODIGO_MATERIAL = V.CODIGO_MATERIAL  )   ENDERECO_ALMOXARIFADO \n"
+    "  FROM ZELTA_MAT.V_Item_Balanco V\n"
+    " WHERE SEQUENCIAL_BALANCO = $1::numeric";
+
 namespace {
 
 // The materials of the benchmarks (46 up to `last`) that are missing, with their three

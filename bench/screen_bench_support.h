@@ -26,6 +26,10 @@ class Query;
 
 namespace balanco::bench {
 
+// The count detail screen's item statement as it reaches the server (the translation of its
+// Oracle text is the same text with a positional parameter for the count's key).
+extern const char* const kCountDetailItemStatement;
+
 // Connects to the database named in BALANCO_BENCH_DB (other settings from libpq's
 // environment). The benchmarks write counts of their own, so an unnamed database and the demo
 // database are refused. Returns nullptr, with the reason on standard error, on failure.
