@@ -129,6 +129,16 @@ void checkOracleRange(const Param& param, DataType type)
         checkDate(param, values::asDateTime(v));
 }
 
+// A floating-point number without a fraction, within the integers a double holds exactly.
+// It goes as a bigint: compared with an integer column (the keys) the comparison is the
+// column's own, which row security lets use the column's index; anywhere else PostgreSQL
+// widens it to numeric, and the translator makes every divisor decimal.
+bool isWholeNumber(double number)
+{
+    constexpr double exactLimit = 9007199254740992.0;  // 2^53
+    return std::isfinite(number) && std::trunc(number) == number && std::fabs(number) <= exactLimit;
+}
+
 } // namespace
 
 BoundValue bindValue(const Param& param)
@@ -142,9 +152,16 @@ BoundValue bindValue(const Param& param)
         checkOracleRange(param, type);
     bound.isNull = false;
     switch (type) {
-    case DataType::Float:
-        bound.data = QByteArray::number(values::asFloat(param.value), 'g', QLocale::FloatingPointShortest);
+    case DataType::Float: {
+        const double number = values::asFloat(param.value);
+        if (isWholeNumber(number)) {
+            bound.type = int8Oid;
+            bound.data = QByteArray::number(qint64(number));
+        } else {
+            bound.data = QByteArray::number(number, 'g', QLocale::FloatingPointShortest);
+        }
         break;
+    }
     case DataType::Integer:
         bound.data = QByteArray::number(values::asInteger(param.value));
         break;

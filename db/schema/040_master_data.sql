@@ -22,7 +22,7 @@ CREATE TABLE IF NOT EXISTS zelta_mat.unidade_medida (
 -- tipo_material: 'M' material (the only type that is counted), 'S' service,
 -- 'P' fixed asset, 'C' consumable of the office.
 CREATE TABLE IF NOT EXISTS zelta_mat.material (
-  codigo_material        numeric(8)    NOT NULL,
+  codigo_material        bigint        NOT NULL,
   nome                   varchar(100)  NOT NULL,
   codigo_unidade_medida  varchar(6)    NOT NULL,
   tipo_material          varchar(1)    NOT NULL DEFAULT 'M',
@@ -51,7 +51,7 @@ CREATE OR REPLACE VIEW zelta_mat.v_material AS
 -- N written with at least four digits followed by 1 (first level), 2 (second) and 0 (third).
 CREATE TABLE IF NOT EXISTS zelta_ven.produto (
   codigo_produto         varchar(20)   NOT NULL,
-  codigo_material        numeric(8)    NOT NULL,
+  codigo_material        bigint        NOT NULL,
   descricao              varchar(100),
   codigo_unidade_medida  varchar(6)    NOT NULL,
   quantidade_caixa       numeric       NOT NULL,
@@ -67,7 +67,7 @@ CREATE INDEX IF NOT EXISTS produto_material ON zelta_ven.produto (codigo_materia
 
 -- Further units of a material: fator_conversao of them make one unit of the material.
 CREATE TABLE IF NOT EXISTS zelta_mat.unidade_equivalente (
-  codigo_material        numeric(8)  NOT NULL,
+  codigo_material        bigint      NOT NULL,
   codigo_unidade_medida  varchar(6)  NOT NULL,
   fator_conversao        numeric     NOT NULL,
   CONSTRAINT pk_unidade_equivalente PRIMARY KEY (codigo_material, codigo_unidade_medida),
@@ -81,7 +81,7 @@ CREATE TABLE IF NOT EXISTS zelta_mat.unidade_equivalente (
 -- conta_contabil maps the warehouse's stock to the ledger; without it the online
 -- accounting refuses to post the warehouse's stock movements.
 CREATE TABLE IF NOT EXISTS zelta_mat.almoxarifado (
-  codigo_almoxarifado  numeric(6)    NOT NULL,
+  codigo_almoxarifado  bigint        NOT NULL,
   nome                 varchar(60)   NOT NULL,
   codigo_empresa       numeric(4)    NOT NULL,
   ativo                numeric(1)    NOT NULL DEFAULT 1,
@@ -105,7 +105,7 @@ COMMENT ON VIEW zelta_mat.v_almoxarifado IS 'Active warehouses.';
 
 CREATE TABLE IF NOT EXISTS zelta_mat.endereco_almoxarifado (
   id_endereco_almoxarifado  numeric(10)  NOT NULL,
-  codigo_almoxarifado       numeric(6)   NOT NULL,
+  codigo_almoxarifado       bigint       NOT NULL,
   descricao                 varchar(60)  NOT NULL,
   CONSTRAINT pk_endereco_almoxarifado PRIMARY KEY (id_endereco_almoxarifado),
   CONSTRAINT fk_endereco_almoxarifado FOREIGN KEY (codigo_almoxarifado)
@@ -114,8 +114,8 @@ CREATE TABLE IF NOT EXISTS zelta_mat.endereco_almoxarifado (
 
 -- A material kept in a warehouse, with its storage address there.
 CREATE TABLE IF NOT EXISTS zelta_mat.estoque (
-  codigo_material           numeric(8)   NOT NULL,
-  codigo_almoxarifado       numeric(6)   NOT NULL,
+  codigo_material           bigint       NOT NULL,
+  codigo_almoxarifado       bigint       NOT NULL,
   id_endereco_almoxarifado  numeric(10),
   estoque_minimo            numeric      NOT NULL DEFAULT 0,
   CONSTRAINT pk_estoque PRIMARY KEY (codigo_material, codigo_almoxarifado),
@@ -140,7 +140,7 @@ CREATE TABLE IF NOT EXISTS zelta_mat.parametro_materiais (
 -- Materials that a company counts by barcode only (never typed in).
 CREATE TABLE IF NOT EXISTS zelta_mat.material_saida_codbarras (
   codigo_empresa   numeric(4)  NOT NULL,
-  codigo_material  numeric(8)  NOT NULL,
+  codigo_material  bigint      NOT NULL,
   CONSTRAINT pk_material_saida_codbarras PRIMARY KEY (codigo_empresa, codigo_material),
   CONSTRAINT fk_material_saida_codbarras_empresa FOREIGN KEY (codigo_empresa)
     REFERENCES zelta_fis.empresa (codigo_empresa),

@@ -9,10 +9,10 @@ CREATE SEQUENCE IF NOT EXISTS zelta_mat.sq_balanco_contagem_material;
 -- A count of one warehouse at one date. situacao: 0 pending, 1 started, 2 finished.
 -- data_finalizacao and usuario_finalizacao are set by pkg_balanco when it posts the count.
 CREATE TABLE IF NOT EXISTS zelta_mat.balanco (
-  sequencial_balanco       numeric(12)  NOT NULL,
-  numero_contagem          numeric(12)  NOT NULL,
+  sequencial_balanco       bigint       NOT NULL,
+  numero_contagem          bigint       NOT NULL,
   data                     timestamp(0) NOT NULL,
-  codigo_almoxarifado      numeric(6)   NOT NULL,
+  codigo_almoxarifado      bigint       NOT NULL,
   codigo_usuario           varchar(64),
   atualiza_estoque         numeric(1)   NOT NULL DEFAULT 1,
   situacao                 numeric(1)   NOT NULL DEFAULT 0,
@@ -31,9 +31,9 @@ CREATE INDEX IF NOT EXISTS balanco_data_numero ON zelta_mat.balanco (data DESC, 
 -- material's own unit. Several items of one material in a count are added up when
 -- the count is finished (a material counted in two places).
 CREATE TABLE IF NOT EXISTS zelta_mat.item_balanco (
-  sequencial_item_balanco  numeric(12)  NOT NULL,
-  sequencial_balanco       numeric(12)  NOT NULL,
-  codigo_material          numeric(8)   NOT NULL,
+  sequencial_item_balanco  bigint       NOT NULL,
+  sequencial_balanco       bigint       NOT NULL,
+  codigo_material          bigint       NOT NULL,
   quantidade_estoque       numeric      DEFAULT 0,
   quantidade_digitada      numeric      DEFAULT 0,
   codigo_unidade_medida    varchar(6),
@@ -78,9 +78,9 @@ CREATE INDEX IF NOT EXISTS item_balanco_material ON zelta_mat.item_balanco (codi
 
 -- One barcode label read at a counting station for a count.
 CREATE TABLE IF NOT EXISTS zelta_mat.balanco_contagem_material (
-  id_balanco_contagem_material  numeric(12)   NOT NULL,
-  id_balanco                    numeric(12)   NOT NULL,
-  codigo_material               numeric(8)    NOT NULL,
+  id_balanco_contagem_material  bigint        NOT NULL,
+  id_balanco                    bigint        NOT NULL,
+  codigo_material               bigint        NOT NULL,
   codigo_barras_lido            varchar(100),
   quantidade_contagem           numeric       NOT NULL DEFAULT 1,
   data_contagem                 timestamp(0),
@@ -238,7 +238,7 @@ AS $$
 DECLARE
   b zelta_mat.balanco;
 BEGIN
-  SELECT * INTO b FROM zelta_mat.balanco x WHERE x.sequencial_balanco = p_sequencial_balanco FOR KEY SHARE;
+  SELECT * INTO b FROM zelta_mat.balanco x WHERE x.sequencial_balanco = zelta.chave_inteira(p_sequencial_balanco) FOR KEY SHARE;
   IF b.situacao = 2 OR b.data_finalizacao IS NOT NULL THEN
     PERFORM zelta.raise_application_error(20022, format(
       'O inventário nº %s está finalizado: seus itens e leituras não podem ser alterados. Desfaça a finalização antes.',
@@ -348,22 +348,13 @@ SET search_path = pg_catalog, pg_temp
 AS $$
   SELECT zelta.empresas_permitidas() IS NULL
       OR EXISTS (SELECT 1 FROM zelta_mat.almoxarifado a
-                  WHERE a.codigo_almoxarifado = p_codigo_almoxarifado
+                  WHERE a.codigo_almoxarifado = zelta.chave_inteira(p_codigo_almoxarifado)
                     AND a.codigo_empresa = ANY (zelta.empresas_permitidas()))
 $$;
 
--- Row security evaluates a query's conditions after the policy unless they are leak-proof,
--- and only then may they use an index. The comparisons of numbers (every key of the ERP is
--- a number) cannot fail or reveal their arguments, as those of integers and texts, which
--- PostgreSQL marks leak-proof; they are marked so too, so that a count's items are still
--- read through the index of their count.
-ALTER FUNCTION pg_catalog.numeric_eq(numeric, numeric) LEAKPROOF;
-ALTER FUNCTION pg_catalog.numeric_ne(numeric, numeric) LEAKPROOF;
-ALTER FUNCTION pg_catalog.numeric_lt(numeric, numeric) LEAKPROOF;
-ALTER FUNCTION pg_catalog.numeric_le(numeric, numeric) LEAKPROOF;
-ALTER FUNCTION pg_catalog.numeric_gt(numeric, numeric) LEAKPROOF;
-ALTER FUNCTION pg_catalog.numeric_ge(numeric, numeric) LEAKPROOF;
-
+-- Row security evaluates a query's own conditions after the policy unless they are
+-- leak-proof, and only then may they use an index: the keys are integers for that
+-- (015_integer_keys.sql), so that a count's items are read through the index of their count.
 ALTER TABLE zelta_mat.balanco ENABLE ROW LEVEL SECURITY;
 ALTER TABLE zelta_mat.item_balanco ENABLE ROW LEVEL SECURITY;
 ALTER TABLE zelta_mat.balanco_contagem_material ENABLE ROW LEVEL SECURITY;

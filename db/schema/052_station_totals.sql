@@ -7,9 +7,9 @@ SET search_path = pg_catalog;
 -- A workstation left empty in a reading is a row of its own (null, unique like any name).
 -- Only the trigger below writes it; it goes with its readings (none left: no row).
 CREATE TABLE IF NOT EXISTS zelta_mat.balanco_contagem_total (
-  id_balanco           numeric(12) NOT NULL,
+  id_balanco           bigint      NOT NULL,
   estacao_trabalho     varchar(64),
-  codigo_material      numeric(8)  NOT NULL,
+  codigo_material      bigint      NOT NULL,
   quantidade_contagem  numeric     NOT NULL,
   quantidade_leituras  bigint      NOT NULL,
   CONSTRAINT uk_balanco_contagem_total UNIQUE NULLS NOT DISTINCT (id_balanco, estacao_trabalho, codigo_material)

@@ -8,16 +8,16 @@ CREATE SEQUENCE IF NOT EXISTS zelta_mat.sq_movimento_estoque;
 -- unit: entries (E, purchases) add, issues (S) subtract, count adjustments (B, posted by
 -- pkg_balanco for the count sequencial_balanco) go either way.
 CREATE TABLE IF NOT EXISTS zelta_mat.movimento_estoque (
-  id_movimento_estoque  numeric(12)   NOT NULL DEFAULT nextval('zelta_mat.sq_movimento_estoque'),
-  codigo_almoxarifado   numeric(6)    NOT NULL,
-  codigo_material       numeric(8)    NOT NULL,
+  id_movimento_estoque  bigint        NOT NULL DEFAULT nextval('zelta_mat.sq_movimento_estoque'),
+  codigo_almoxarifado   bigint        NOT NULL,
+  codigo_material       bigint        NOT NULL,
   data_movimento        timestamp(0)  NOT NULL,
   tipo_movimento        varchar(1)    NOT NULL,
   quantidade            numeric       NOT NULL,
   valor_unitario        numeric       NOT NULL DEFAULT 0,
   documento             varchar(30),
   historico             varchar(200),
-  sequencial_balanco    numeric(12),
+  sequencial_balanco    bigint     ,
   usuario               varchar(64)   DEFAULT session_user,
   CONSTRAINT pk_movimento_estoque PRIMARY KEY (id_movimento_estoque),
   CONSTRAINT fk_movimento_almoxarifado FOREIGN KEY (codigo_almoxarifado)
@@ -66,8 +66,8 @@ SET search_path = pg_catalog, pg_temp
 AS $$
   SELECT trim_scale(coalesce(sum(m.quantidade), 0))
     FROM zelta_mat.movimento_estoque m
-   WHERE m.codigo_material = p_codigo_material
-     AND m.codigo_almoxarifado = p_codigo_almoxarifado
+   WHERE m.codigo_material = zelta.chave_inteira(p_codigo_material)
+     AND m.codigo_almoxarifado = zelta.chave_inteira(p_codigo_almoxarifado)
      AND m.data_movimento < zelta_mat.fim_do_dia(p_data)
 $$;
 
@@ -84,7 +84,7 @@ AS $$
   SELECT trim_scale(coalesce(round(sum(m.quantidade * m.valor_unitario) / nullif(sum(m.quantidade), 0), 6), 0))
     FROM zelta_mat.movimento_estoque m
     JOIN zelta_mat.almoxarifado a ON a.codigo_almoxarifado = m.codigo_almoxarifado
-   WHERE m.codigo_material = p_codigo_material
+   WHERE m.codigo_material = zelta.chave_inteira(p_codigo_material)
      AND m.tipo_movimento = 'E'
      AND m.data_movimento < zelta_mat.fim_do_dia(p_data)
      AND a.codigo_empresa = p_codigo_empresa
@@ -102,17 +102,17 @@ AS $$
   SELECT u.fator
     FROM (SELECT 1::numeric AS fator, 1 AS prioridade
             FROM zelta_mat.material m
-           WHERE m.codigo_material = p_codigo_material
+           WHERE m.codigo_material = zelta.chave_inteira(p_codigo_material)
              AND m.codigo_unidade_medida = p_codigo_unidade_medida
           UNION ALL
           SELECT p.quantidade_caixa, 2
             FROM zelta_ven.produto p
-           WHERE p.codigo_material = p_codigo_material
+           WHERE p.codigo_material = zelta.chave_inteira(p_codigo_material)
              AND p.codigo_unidade_medida = p_codigo_unidade_medida
           UNION ALL
           SELECT e.fator_conversao, 3
             FROM zelta_mat.unidade_equivalente e
-           WHERE e.codigo_material = p_codigo_material
+           WHERE e.codigo_material = zelta.chave_inteira(p_codigo_material)
              AND e.codigo_unidade_medida = p_codigo_unidade_medida) u
    ORDER BY u.prioridade, u.fator
    LIMIT 1
@@ -137,7 +137,7 @@ BEGIN
   IF p_codigo_material IS NULL THEN
     PERFORM zelta.raise_application_error(20012, 'Informe o material da quantidade a converter.');
   END IF;
-  IF NOT EXISTS (SELECT 1 FROM zelta_mat.material m WHERE m.codigo_material = p_codigo_material) THEN
+  IF NOT EXISTS (SELECT 1 FROM zelta_mat.material m WHERE m.codigo_material = zelta.chave_inteira(p_codigo_material)) THEN
     PERFORM zelta.raise_application_error(20012, format('Material %s não cadastrado.', p_codigo_material));
   END IF;
   IF coalesce(p_codigo_unidade_medida, '') = '' THEN

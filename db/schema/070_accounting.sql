@@ -68,7 +68,7 @@ AS $$
 DECLARE
   v zelta_fis.v_balanco_sem_conta_contabil%ROWTYPE;
 BEGIN
-  SELECT * INTO v FROM zelta_fis.v_balanco_sem_conta_contabil WHERE sequencial_balanco = p_sequencial_balanco;
+  SELECT * INTO v FROM zelta_fis.v_balanco_sem_conta_contabil WHERE sequencial_balanco = zelta.chave_inteira(p_sequencial_balanco);
   IF FOUND THEN
     PERFORM zelta.raise_application_error(20900, 'CTB_ONLINE - Contabilização on-line recusada. '
       || zelta_fis.descricao_inconsistencia_balanco(v.numero_contagem, v.codigo_almoxarifado, v.nome_almoxarifado));

@@ -13,7 +13,7 @@ RETURNS zelta_mat.balanco
 LANGUAGE sql
 SET search_path = pg_catalog, pg_temp
 AS $$
-  SELECT b.* FROM zelta_mat.balanco b WHERE b.sequencial_balanco = p_sequencial_balanco FOR UPDATE
+  SELECT b.* FROM zelta_mat.balanco b WHERE b.sequencial_balanco = zelta.chave_inteira(p_sequencial_balanco) FOR UPDATE
 $$;
 
 CREATE OR REPLACE FUNCTION zelta_mat.balanco_finalizado(b zelta_mat.balanco)
@@ -52,7 +52,7 @@ STABLE
 SET search_path = pg_catalog, pg_temp
 AS $$
   SELECT EXISTS (SELECT 1 FROM zelta_mat.balanco b
-                  WHERE b.sequencial_balanco = p_sequencial_balanco
+                  WHERE b.sequencial_balanco = zelta.chave_inteira(p_sequencial_balanco)
                     AND zelta_mat.almoxarifado_permitido(b.codigo_almoxarifado))
 $$;
 
@@ -76,7 +76,7 @@ $$;
 -- serializable isolation the one that waited fails instead of working on a stale picture.
 -- Counts of other warehouses, items and readings are not held up.
 CREATE TABLE IF NOT EXISTS zelta_mat.almoxarifado_vez (
-  codigo_almoxarifado  numeric(6)  NOT NULL,
+  codigo_almoxarifado  bigint      NOT NULL,
   vezes                bigint      NOT NULL DEFAULT 1,
   CONSTRAINT pk_almoxarifado_vez PRIMARY KEY (codigo_almoxarifado),
   CONSTRAINT fk_almoxarifado_vez_almoxarifado FOREIGN KEY (codigo_almoxarifado)

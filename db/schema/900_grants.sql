@@ -87,6 +87,7 @@ GRANT EXECUTE ON FUNCTION
   zelta_fis.pkg_inconsistencia_contabil__grava_inconsistencia(),
   zelta_fis.pkg_inconsistencia_contabil__zera_inconsistencia(),
   -- what runs inside them with the caller's rights
+  zelta.chave_inteira(numeric),
   zelta.raise_application_error(integer, text),
   zelta.texto_principal_erro(text),
   zelta.linha_erro(text, text),

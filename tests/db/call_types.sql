@@ -1,6 +1,6 @@
--- The functions answer calls with parameters as the data layer sends them: floating-point
--- numbers as numeric, integers as bigint, texts untyped (typed by the call), date-times as
--- timestamp. Each statement is prepared as the data layer prepares it.
+-- The functions answer calls with parameters as the data layer sends them: numbers with a
+-- fraction as numeric, whole numbers and integers as bigint, texts untyped (typed by the
+-- call), date-times as timestamp. Each statement is prepared as the data layer prepares it.
 
 PREPARE estoque(numeric, bigint, timestamp) AS SELECT zelta_mat.estoque_atual_almoxarifado($1, $2, $3);
 PREPARE estoque_texto AS SELECT zelta_mat.estoque_atual_almoxarifado($1, $2, $3);

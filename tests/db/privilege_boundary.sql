@@ -18,6 +18,11 @@ SELECT pg_temp.expect_eq((SELECT string_agg(p.oid::regprocedure::text, ', ' ORDE
                              AND p.pronamespace::regnamespace::text IN ('zelta', 'zelta_mat', 'zelta_ven', 'zelta_fis', 'zelta_pcp')),
                          NULL, 'security-definer functions of the module owned by another role');
 
+-- Nothing of pg_catalog is changed: the comparisons of numeric keep PostgreSQL's marking.
+SELECT pg_temp.expect_eq((SELECT string_agg(p.oid::regprocedure::text, ', ') FROM pg_proc p
+                           WHERE p.proleakproof AND p.pronamespace = 'pg_catalog'::regnamespace AND p.proname ~ '^numeric_(eq|ne|lt|le|gt|ge|cmp)$'),
+                         NULL, 'comparisons of numeric marked leak-proof');
+
 -- Which functions with another role's rights the users may run at all, in any schema.
 SELECT pg_temp.expect_eq((SELECT string_agg(p.oid::regprocedure::text, ', ' ORDER BY p.oid::regprocedure::text) FROM pg_proc p
                            WHERE p.prosecdef AND has_function_privilege('consulta', p.oid, 'EXECUTE')),

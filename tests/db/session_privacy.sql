@@ -63,20 +63,23 @@ UPDATE zelta.zelta_session SET n_value = n_value WHERE pg_temp.espia(name || '='
 DELETE FROM zelta_fis.inconsistencia_contabilizacao WHERE pg_temp.espia(descricao_erro);
 SELECT pg_temp.expect_eq((SELECT count(*) FROM pg_temp.vistos WHERE valor ~ 'Segredo|De-Outro|de outra'), 0::bigint,
                          'rows of another session seen by a function of the user');
--- Comparisons of texts and numbers are leak-proof: the planner may run them before the
--- view's own check, and their time would tell another session's value. The view's check
--- is declared cheaper than any of them, so it runs first whatever the caller's condition.
+-- Comparisons of texts and integers are leak-proof: the planner may run them on the base
+-- table's rows before the view's own check, and their time would tell another session's
+-- value. The view's check is declared cheaper than any of them, so it runs first in the
+-- scan of the base table whatever the caller's condition (a condition that is not
+-- leak-proof, such as one on a numeric column, waits above the view).
 CREATE FUNCTION pg_temp.filtro(p_consulta text) RETURNS text LANGUAGE plpgsql AS $$
 DECLARE
-  v json;
+  v jsonb;
 BEGIN
   EXECUTE 'EXPLAIN (FORMAT JSON) ' || p_consulta INTO v;
-  RETURN v -> 0 -> 'Plan' ->> 'Filter';
+  RETURN jsonb_path_query_first(v, 'strict $.**? (@."Relation Name" like_regex "_base$")."Filter"') #>> '{}';
 END
 $$;
 SELECT pg_temp.expect_true(pg_temp.filtro(c) LIKE '(zelta.linha_da_sessao(%', 'the session check first in: ' || c)
   FROM unnest(ARRAY[$$SELECT * FROM zelta.zelta_session WHERE c_value < 'S'$$,
                     $$SELECT * FROM zelta.zelta_session WHERE n_value = 3 AND name = '*BDE*PASSWORD'$$,
+                    $$SELECT * FROM zelta.zelta_session WHERE name = '*BDE*PASSWORD' AND length(c_value) = 7$$,
                     $$SELECT * FROM zelta_fis.inconsistencia_contabilizacao WHERE descricao_erro > 'I' AND chave = 3$$]) AS c;
 SELECT pg_temp.expect_eq(pg_temp.error_of($$SELECT count(*) FROM zelta.zelta_session
                                              WHERE 1 / (CASE WHEN c_value = 'Segredo-Do-Host' THEN 0 ELSE 1 END) = 1$$),

@@ -6,14 +6,17 @@
 source "$(dirname "$0")/../../scripts/lib.sh"
 set -euo pipefail
 
-db=${BALANCO_TEST_DB:-balanco_test}
+# A database of its own, made from the test template: what the sessions commit meets no
+# other test.
+db="${BALANCO_TEST_DB:-balanco_test}_totals_sessions"
+template=${BALANCO_TEST_TEMPLATE:-${BALANCO_TEST_DB:-balanco_test}_tpl}
 count=95301
 work=$(mktemp -d)
 pids=()
 cleanup() {
   exec 3>&- 4>&- 2>/dev/null || true
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  admin_psql -d "$db" -c "delete from zelta_mat.balanco where sequencial_balanco = $count" || true
+  admin_psql -c "drop database if exists $db with (force)" || true
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -21,7 +24,8 @@ trap cleanup EXIT
 fail() { echo "FAILED: $*" >&2; exit 1; }
 admin_sql() { admin_psql -d "$db" -At -c "$1"; }
 
-admin_sql "delete from zelta_mat.balanco where sequencial_balanco = $count"
+admin_psql -c "drop database if exists $db with (force)"
+admin_psql -c "create database $db template $template"
 admin_sql "insert into zelta_mat.balanco (sequencial_balanco, numero_contagem, data, codigo_almoxarifado, codigo_usuario,
              atualiza_estoque, situacao) values ($count, $count, '2026-06-01', 1, 'almoxarife', 1, 1)"
 

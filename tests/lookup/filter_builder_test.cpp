@@ -22,7 +22,7 @@ namespace {
 
 // Counts of the demo data, without those of warehouse :excluido (bound to 10, company 2's).
 const QString CountsSql = QStringLiteral(
-    "select numero_contagem, data, nome_almoxarifado, descricao_situacao\n"
+    "select numero_contagem, data, nome_almoxarifado, descricao_situacao, situacao\n"
     "  from zelta_mat.v_balanco\n"
     " where codigo_almoxarifado <> :excluido\n"
     " order by numero_contagem");
@@ -106,12 +106,12 @@ TEST_F(FilterBuilderTest, ShowsTheColumnsAndTheSortOrderItWasGiven)
         QStringList where;
         for (int row = 0; row < builder.ListFieldWhere->count(); ++row)
             where << builder.ListFieldWhere->item(row)->text();
-        EXPECT_EQ(where, QStringList({"DATA", "DESCRICAO_SITUACAO", "NOME_ALMOXARIFADO", "NUMERO_CONTAGEM"}));
+        EXPECT_EQ(where, QStringList({"DATA", "DESCRICAO_SITUACAO", "NOME_ALMOXARIFADO", "NUMERO_CONTAGEM", "SITUACAO"}));
         // Columns already in the sort order, either way, are not offered again.
         QStringList order;
         for (int row = 0; row < builder.ListFieldOrder->count(); ++row)
             order << builder.ListFieldOrder->item(row)->text();
-        EXPECT_EQ(order, QStringList({"DESCRICAO_SITUACAO", "NOME_ALMOXARIFADO"}));
+        EXPECT_EQ(order, QStringList({"DESCRICAO_SITUACAO", "NOME_ALMOXARIFADO", "SITUACAO"}));
         EXPECT_EQ(builder.ParametersCount, 1);
         ASSERT_EQ(builder.ParametersValues.size(), 1);
         EXPECT_EQ(builder.ParametersValues.at(0).name, QStringLiteral("excluido"));
@@ -318,8 +318,12 @@ TEST_P(FilterValues, AreTriedByTheDatabase)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FilterValues,
-    ::testing::Values(TrialCase{"DecimalPoint", "NUMERO_CONTAGEM", "B_Maior", "5.5", true, {"6", "8"}},
-                      TrialCase{"DecimalComma", "NUMERO_CONTAGEM", "B_Maior", "5,5", false, {}},
+    ::testing::Values(TrialCase{"DecimalPoint", "SITUACAO", "B_Maior", "1.5", true, {"1", "2", "3"}},
+                      TrialCase{"DecimalComma", "SITUACAO", "B_Maior", "1,5", false, {}},
+                      TrialCase{"WholeNumberForAKey", "NUMERO_CONTAGEM", "B_Maior", "5", true, {"6", "8"}},
+                      // A count number is an integer: a number with decimals for it is refused
+                      // by the database with its message, and the filter stays to be corrected.
+                      TrialCase{"DecimalsForAKey", "NUMERO_CONTAGEM", "B_Maior", "5.5", false, {}},
                       TrialCase{"Date", "DATA", "B_MenorIgual", "30/06/2026", true, {"1", "2", "3"}},
                       TrialCase{"DateBeforeAll", "DATA", "B_MenorIgual", "31/12/2024", true, {}},
                       TrialCase{"TextStartingWith", "NOME_ALMOXARIFADO", "B_IniciadoPor", "DEP", true, {"5"}}),
@@ -358,7 +362,7 @@ TEST_F(FilterBuilderTest, SortOrderOfAnAscendingAndADescendingColumn)
         builder.ckDesc->setChecked(true);
         clickItem(builder.ListFieldOrder, QStringLiteral("NUMERO_CONTAGEM"));
         QTest::mouseClick(builder.B_adiciona, Qt::LeftButton);
-        EXPECT_EQ(builder.ListFieldOrder->count(), 2);
+        EXPECT_EQ(builder.ListFieldOrder->count(), 3);
         // Nothing selected: nothing happens.
         builder.ListFieldOrder->clearSelection();
         QTest::mouseClick(builder.B_adiciona, Qt::LeftButton);
@@ -387,7 +391,7 @@ TEST_F(FilterBuilderTest, RemovingADescendingEntryOffersTheBareColumnAgain)
         QTest::mouseClick(chosen->viewport(), Qt::LeftButton, {}, data);
         QTest::mouseDClick(chosen->viewport(), Qt::LeftButton, {}, data);
         EXPECT_EQ(builder.ListFieldOrderSelect->count(), 0);
-        EXPECT_EQ(builder.ListFieldOrder->count(), 4);
+        EXPECT_EQ(builder.ListFieldOrder->count(), 5);
         cancel();
     });
     EXPECT_TRUE(builder.sortOrderCommaText().isEmpty());
@@ -475,8 +479,8 @@ TEST_F(FilterBuilderTest, ListWhoseRowsFailedStillOffersItsColumns)
         QStringList where;
         for (int row = 0; row < builder.ListFieldWhere->count(); ++row)
             where << builder.ListFieldWhere->item(row)->text();
-        EXPECT_EQ(where, QStringList({"DATA", "DESCRICAO_SITUACAO", "NOME_ALMOXARIFADO", "NUMERO_CONTAGEM"}));
-        EXPECT_EQ(builder.ListFieldOrder->count(), 3);
+        EXPECT_EQ(where, QStringList({"DATA", "DESCRICAO_SITUACAO", "NOME_ALMOXARIFADO", "NUMERO_CONTAGEM", "SITUACAO"}));
+        EXPECT_EQ(builder.ListFieldOrder->count(), 4);
         QTest::mouseClick(builder.B_Limpar, Qt::LeftButton);
         clickItem(builder.ListFieldWhere, QStringLiteral("DATA"));
         QTest::mouseClick(builder.B_MenorIgual, Qt::LeftButton);  // a date column: TO_DATE
