@@ -2,12 +2,14 @@
 
 #include "bench/screen_bench_support.h"
 #include "data/oracle/translator.h"
+#include "data/pg_values.h"
 #include "report/page_model.h"
 #include "report/report.h"
 #include "report/report_painter.h"
 #include "report/text_metrics.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QPainter>
 #include <QPdfWriter>
 
@@ -245,30 +247,46 @@ bool applyBarePipelined(PGconn* on, const QList<QList<Param>>& lists)
     const oracle::Translation translation = oracle::translate(ImportAddingStatement);
     const QByteArray sql = translation.steps.front().sql.toUtf8();
     const QStringList names = translation.steps.front().parameterNames;
-    // Every parameter as numeric text, in the order of the translation's placeholders.
-    std::vector<std::vector<QByteArray>> rows;
+    // Every parameter bound as the data layer binds it (a whole number as bigint, a fraction
+    // as numeric), in the order of the translation's placeholders; one prepared statement per
+    // list of types, as the data layer keeps them.
+    struct Row {
+        QByteArray statement;
+        std::vector<pg::BoundValue> values;
+    };
+    std::vector<Row> rows;
     rows.reserve(lists.size());
+    QHash<QByteArray, std::vector<Oid>> signatures;
     for (const QList<Param>& params : lists) {
-        std::vector<QByteArray> values;
+        Row row;
+        std::vector<Oid> types;
         for (const QString& name : names)
             for (const Param& p : params)
-                if (p.name == name)
-                    values.push_back(QByteArray::number(p.value.toDouble(), 'g', 17));
-        rows.push_back(values);
+                if (p.name == name) {
+                    row.values.push_back(pg::bindValue(p));
+                    types.push_back(row.values.back().type);
+                }
+        for (Oid type : types)
+            row.statement += QByteArray::number(type) + '_';
+        row.statement.prepend("bench_apply_");
+        signatures.insert(row.statement, types);
+        rows.push_back(std::move(row));
     }
-    std::vector<Oid> types(names.size(), 1700);  // numeric
     exec(on, "begin");
-    PGresult* prepared = PQprepare(on, "bench_apply", sql.constData(), int(types.size()), types.data());
-    bool ok = PQresultStatus(prepared) == PGRES_COMMAND_OK;
-    PQclear(prepared);
+    bool ok = true;
+    for (auto it = signatures.cbegin(); ok && it != signatures.cend(); ++it) {
+        PGresult* prepared = PQprepare(on, it.key().constData(), sql.constData(), int(it->size()), it->data());
+        ok = PQresultStatus(prepared) == PGRES_COMMAND_OK;
+        PQclear(prepared);
+    }
     PQenterPipelineMode(on);
     for (size_t begin = 0; ok && begin < rows.size(); begin += 500) {
         const size_t end = std::min(rows.size(), begin + 500);
         for (size_t i = begin; i < end; ++i) {
             std::vector<const char*> values;
-            for (const QByteArray& v : rows[i])
-                values.push_back(v.constData());
-            PQsendQueryPrepared(on, "bench_apply", int(values.size()), values.data(), nullptr, nullptr, 0);
+            for (const pg::BoundValue& v : rows[i].values)
+                values.push_back(v.isNull ? nullptr : v.data.constData());
+            PQsendQueryPrepared(on, rows[i].statement.constData(), int(values.size()), values.data(), nullptr, nullptr, 0);
         }
         PQpipelineSync(on);
         for (size_t i = begin; i < end; ++i) {
@@ -284,7 +302,7 @@ bool applyBarePipelined(PGconn* on, const QList<QList<Param>>& lists)
     PQexitPipelineMode(on);
     if (!ok)
         std::fprintf(stderr, "%s", PQerrorMessage(on));
-    exec(on, "deallocate bench_apply");
+    exec(on, "deallocate all");
     exec(on, "rollback");
     return ok;
 }

@@ -28,18 +28,18 @@ using namespace balanco;
 namespace {
 
 const char* const itemUpdate =
-    "UPDATE ZELTA_MAT.ITEM_BALANCO SET QUANTIDADE_DIGITADA = $2::numeric, QUANTIDADE = $2::numeric "
-    " WHERE SEQUENCIAL_ITEM_BALANCO = $1::numeric";
+    "UPDATE ZELTA_MAT.ITEM_BALANCO SET QUANTIDADE_DIGITADA = $2::bigint, QUANTIDADE = $2::bigint "
+    " WHERE SEQUENCIAL_ITEM_BALANCO = $1::bigint";
 
 const char* const readingInsert =
     "INSERT INTO ZELTA_MAT.BALANCO_CONTAGEM_MATERIAL (ID_BALANCO_CONTAGEM_MATERIAL, ID_BALANCO, CODIGO_MATERIAL,"
     " CODIGO_BARRAS_LIDO, QUANTIDADE_CONTAGEM, DATA_CONTAGEM, USUARIO_CONTAGEM, ESTACAO_TRABALHO)"
-    " VALUES (nextval('zelta_mat.sq_balanco_contagem_material'), $1::numeric, $2::numeric, $3, 1,"
+    " VALUES (nextval('zelta_mat.sq_balanco_contagem_material'), $1::bigint, $2::bigint, $3, 1,"
     " localtimestamp(0), 'almoxarife', 'BENCH')";
 
 const char* const latestReading =
     "SELECT C.CODIGO_MATERIAL, C.QUANTIDADE_CONTAGEM FROM ZELTA_MAT.BALANCO_CONTAGEM_MATERIAL C"
-    " WHERE C.ID_BALANCO = $1::numeric ORDER BY C.ID_BALANCO_CONTAGEM_MATERIAL DESC LIMIT 1";
+    " WHERE C.ID_BALANCO = $1::bigint ORDER BY C.ID_BALANCO_CONTAGEM_MATERIAL DESC LIMIT 1";
 
 // Counts added for the sizes, above every key the demo or the other benchmarks use.
 constexpr long long kFirstExtraKey = 5000000;
@@ -134,7 +134,7 @@ struct Operations {
     // The finish, rolled back so that every run finishes the same count.
     bool finish() const
     {
-        return run(on, "BEGIN") && run(on, "SELECT zelta_mat.pkg_balanco__finalizar_inventario_material($1::numeric)", {countKey})
+        return run(on, "BEGIN") && run(on, "SELECT zelta_mat.pkg_balanco__finalizar_inventario_material($1::bigint)", {countKey})
             && run(on, "ROLLBACK");
     }
 };

@@ -33,7 +33,7 @@ const char* const kCountDetailItemStatement =
     "           AND B.CODIGO_ALMOXARIFADO = E.CODIGO_ALMOXARIFADO\n"
     "           AND E.CODIGO_MATERIAL = V.CODIGO_MATERIAL  )   ENDERECO_ALMOXARIFADO \n"
     "  FROM ZELTA_MAT.V_Item_Balanco V\n"
-    " WHERE SEQUENCIAL_BALANCO = $1::numeric";
+    " WHERE SEQUENCIAL_BALANCO = $1::bigint";
 
 namespace {
 

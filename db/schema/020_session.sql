@@ -137,23 +137,26 @@ CREATE TABLE IF NOT EXISTS zelta.usuario_empresa (
 -- Companies the session's user may work on; null for every company. session_user, not
 -- current_user: SET ROLE zelta_user must not change whose companies they are, nor does a
 -- security-definer function of the module.
--- Row security calls it once per statement on counts, items, readings and stock movements
--- (an init plan: one index probe); PL/pgSQL keeps its plan for the session, where an SQL
--- function with settings is planned each call. It is read again by every statement, so a
--- change of a user's companies holds from the user's next statement on.
+-- Row security calls it once per statement and policy on counts, items, readings and stock
+-- movements (an init plan: one index probe). PL/pgSQL keeps its plan for the session; it
+-- carries no SET clause, whose change of setting on every call would be most of its cost,
+-- and names every object and operator with its schema instead, so the caller's path plays
+-- no part. It is read again by every statement, so a change of a user's companies holds
+-- from the user's next statement on.
 CREATE OR REPLACE FUNCTION zelta.empresas_permitidas()
 RETURNS numeric[]
 LANGUAGE plpgsql
 STABLE
 SECURITY INVOKER
-SET search_path = pg_catalog, pg_temp
 AS $$
 BEGIN
-  RETURN (SELECT array_agg(u.codigo_empresa ORDER BY u.codigo_empresa)
+  RETURN (SELECT pg_catalog.array_agg(u.codigo_empresa ORDER BY u.codigo_empresa)
             FROM zelta.usuario_empresa u
-           WHERE u.codigo_usuario = session_user);
+           WHERE u.codigo_usuario OPERATOR(pg_catalog.=) SESSION_USER);
 END
 $$;
+-- Applying the files again takes away the setting of earlier versions.
+ALTER FUNCTION zelta.empresas_permitidas() RESET ALL;
 
 CREATE OR REPLACE FUNCTION zelta.empresa_permitida(p_codigo_empresa numeric)
 RETURNS boolean

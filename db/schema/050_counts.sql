@@ -226,10 +226,26 @@ CREATE OR REPLACE TRIGGER balanco_antes_gravacao
   BEFORE INSERT OR UPDATE ON zelta_mat.balanco
   FOR EACH ROW EXECUTE FUNCTION zelta_mat.balanco_antes_gravacao();
 
--- Refuses a change to the items or readings of a finished count. The count's row is locked
--- against a finish for the rest of the transaction (a finish waits for the change to commit,
--- a change waits for a finish and then reads the count as the finish left it). A count
--- that is not there (deleted with its items in this transaction) refuses nothing.
+-- Refuses a change to the items or readings of a finished count. A count that is not there
+-- (deleted with its items in this transaction) refuses nothing.
+CREATE OR REPLACE FUNCTION zelta_mat.recusa_balanco_finalizado(b zelta_mat.balanco)
+RETURNS void
+LANGUAGE plpgsql
+SET search_path = pg_catalog, pg_temp
+AS $$
+BEGIN
+  IF b.situacao = 2 OR b.data_finalizacao IS NOT NULL THEN
+    PERFORM zelta.raise_application_error(20022, format(
+      'O inventário nº %s está finalizado: seus itens e leituras não podem ser alterados. Desfaça a finalização antes.',
+      b.numero_contagem));
+  END IF;
+END
+$$;
+
+-- For a row that joins a count (a new item or reading, or one moved to another count): the
+-- count's row is locked against a finish for the rest of the transaction, so a finish waits
+-- for the change to commit, and a change waits for a finish and then reads the count as the
+-- finish left it.
 CREATE OR REPLACE FUNCTION zelta_mat.verifica_balanco_alteravel(p_sequencial_balanco numeric)
 RETURNS void
 LANGUAGE plpgsql
@@ -239,11 +255,24 @@ DECLARE
   b zelta_mat.balanco;
 BEGIN
   SELECT * INTO b FROM zelta_mat.balanco x WHERE x.sequencial_balanco = zelta.chave_inteira(p_sequencial_balanco) FOR KEY SHARE;
-  IF b.situacao = 2 OR b.data_finalizacao IS NOT NULL THEN
-    PERFORM zelta.raise_application_error(20022, format(
-      'O inventário nº %s está finalizado: seus itens e leituras não podem ser alterados. Desfaça a finalização antes.',
-      b.numero_contagem));
-  END IF;
+  PERFORM zelta_mat.recusa_balanco_finalizado(b);
+END
+$$;
+
+-- For an item that is changed or deleted the count is read without a lock: the finish and its
+-- undo write every item of their count, so the item's own row (locked by now, the trigger
+-- fires once it is) makes the change wait for them, and the count is read as they left it;
+-- a finish that comes later waits for the change. No write to the count's row per item.
+CREATE OR REPLACE FUNCTION zelta_mat.verifica_item_alteravel(p_sequencial_balanco numeric)
+RETURNS void
+LANGUAGE plpgsql
+SET search_path = pg_catalog, pg_temp
+AS $$
+DECLARE
+  b zelta_mat.balanco;
+BEGIN
+  SELECT * INTO b FROM zelta_mat.balanco x WHERE x.sequencial_balanco = zelta.chave_inteira(p_sequencial_balanco);
+  PERFORM zelta_mat.recusa_balanco_finalizado(b);
 END
 $$;
 
@@ -257,7 +286,7 @@ BEGIN
     RETURN coalesce(NEW, OLD);
   END IF;
   IF TG_OP <> 'INSERT' THEN
-    PERFORM zelta_mat.verifica_balanco_alteravel(OLD.sequencial_balanco);
+    PERFORM zelta_mat.verifica_item_alteravel(OLD.sequencial_balanco);
   END IF;
   IF TG_OP <> 'DELETE' AND (TG_OP = 'INSERT' OR NEW.sequencial_balanco IS DISTINCT FROM OLD.sequencial_balanco) THEN
     PERFORM zelta_mat.verifica_balanco_alteravel(NEW.sequencial_balanco);
@@ -266,6 +295,7 @@ BEGIN
 END
 $$;
 
+-- Readings are not written by the finish: each change of one locks its count.
 CREATE OR REPLACE FUNCTION zelta_mat.balanco_contagem_antes_gravacao()
 RETURNS trigger
 LANGUAGE plpgsql
@@ -371,15 +401,18 @@ CREATE POLICY balanco_empresa ON zelta_mat.balanco
                                          WHERE NOT (a.codigo_empresa = ANY ((SELECT zelta.empresas_permitidas())::numeric[]))));
 -- Items and readings go with their count: visible when the count is (its own policy
 -- applies). Each row probes its count through the count's key, so a statement costs what
--- it touches, not what the database holds.
+-- it touches, not what the database holds. OFFSET 0 keeps the probe a probe: without it
+-- the planner may check the rows against a hash of every count the user can see, which it
+-- prefers when it expects many rows (also before a LIMIT that stops at the first), and
+-- which costs as much as the counts of the database.
 DROP POLICY IF EXISTS item_balanco_empresa ON zelta_mat.item_balanco;
 CREATE POLICY item_balanco_empresa ON zelta_mat.item_balanco
   USING ((SELECT zelta.empresas_permitidas()) IS NULL
-         OR EXISTS (SELECT 1 FROM zelta_mat.balanco b WHERE b.sequencial_balanco = item_balanco.sequencial_balanco));
+         OR EXISTS (SELECT 1 FROM zelta_mat.balanco b WHERE b.sequencial_balanco = item_balanco.sequencial_balanco OFFSET 0));
 DROP POLICY IF EXISTS balanco_contagem_empresa ON zelta_mat.balanco_contagem_material;
 CREATE POLICY balanco_contagem_empresa ON zelta_mat.balanco_contagem_material
   USING ((SELECT zelta.empresas_permitidas()) IS NULL
-         OR EXISTS (SELECT 1 FROM zelta_mat.balanco b WHERE b.sequencial_balanco = balanco_contagem_material.id_balanco));
+         OR EXISTS (SELECT 1 FROM zelta_mat.balanco b WHERE b.sequencial_balanco = balanco_contagem_material.id_balanco OFFSET 0));
 
 -- Under row security PostgreSQL leaves the key out of a unique violation, and the user would
 -- read "Já existe um inventário com este número de contagem." without the number. A count

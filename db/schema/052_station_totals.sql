@@ -95,8 +95,8 @@ $$;
 REVOKE EXECUTE ON FUNCTION zelta_mat.balanco_contagem_total_apos_gravacao() FROM PUBLIC;
 REVOKE EXECUTE ON FUNCTION zelta_mat.balanco_contagem_total_apos_gravacao() FROM zelta_user;
 
--- Users read the totals of the counts they may read, as they read the readings, and never
--- write them.
+-- Users read the totals of the counts they may read, as they read the readings (a probe of
+-- the count, as there: 050_counts.sql), and never write them.
 REVOKE ALL ON zelta_mat.balanco_contagem_total FROM PUBLIC;
 REVOKE ALL ON zelta_mat.balanco_contagem_total FROM zelta_user;
 GRANT SELECT ON zelta_mat.balanco_contagem_total TO zelta_user;
@@ -104,7 +104,7 @@ ALTER TABLE zelta_mat.balanco_contagem_total ENABLE ROW LEVEL SECURITY;
 DROP POLICY IF EXISTS balanco_contagem_total_empresa ON zelta_mat.balanco_contagem_total;
 CREATE POLICY balanco_contagem_total_empresa ON zelta_mat.balanco_contagem_total FOR SELECT
   USING ((SELECT zelta.empresas_permitidas()) IS NULL
-         OR EXISTS (SELECT 1 FROM zelta_mat.balanco b WHERE b.sequencial_balanco = balanco_contagem_total.id_balanco));
+         OR EXISTS (SELECT 1 FROM zelta_mat.balanco b WHERE b.sequencial_balanco = balanco_contagem_total.id_balanco OFFSET 0));
 
 -- The totals that differ from the sums of their readings, with both (none when they are
 -- exact): for an administrator who wants to know, the tests and the benchmarks. Reads with

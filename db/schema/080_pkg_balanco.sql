@@ -214,6 +214,8 @@ BEGIN
   -- Each item reads its own stock: a plan of one index scan over the count's items, which
   -- stays linear however stale the statistics are (the items are often written just before
   -- the finish, when the planner still expects a handful of them).
+  -- Writing every item also holds off changes of items until the finish commits (the
+  -- items' trigger reads the count without locking it, 050_counts.sql).
   UPDATE zelta_mat.item_balanco i
      SET quantidade_estoque = zelta_mat.estoque_atual_almoxarifado(i.codigo_material, b.codigo_almoxarifado, b.data),
          valor = round(coalesce(i.quantidade, 0) * coalesce(i.valor_unitario, 0), 2)
@@ -288,6 +290,7 @@ BEGIN
   DELETE FROM zelta_mat.movimento_estoque m
    WHERE m.sequencial_balanco = b.sequencial_balanco
      AND m.tipo_movimento = 'B';
+  -- Every item written: as in the finish, changes of items wait for the undo to commit.
   UPDATE zelta_mat.item_balanco i
      SET valor = 0
    WHERE i.sequencial_balanco = b.sequencial_balanco;

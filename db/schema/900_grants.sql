@@ -99,6 +99,8 @@ GRANT EXECUTE ON FUNCTION
   zelta.permissao_usuario(text, text),
   zelta_mat.alteracao_do_administrador(),
   zelta_mat.verifica_balanco_alteravel(numeric),
+  zelta_mat.verifica_item_alteravel(numeric),
+  zelta_mat.recusa_balanco_finalizado(zelta_mat.balanco),
   zelta_mat.verifica_permissao_usuario(text),
   zelta_mat.almoxarifado_permitido(numeric),
   zelta_mat.balanco_bloqueado(numeric),

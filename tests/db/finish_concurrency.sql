@@ -220,6 +220,26 @@ $$;
 SELECT format('SELECT pg_temp.alteracao_durante_finalizacao(%L, %L)', o_que, comando), 'SELECT pg_temp.reinicia()'
   FROM pg_temp.alteracoes \gexec
 
+-- 6. A finish waits for a change of an item made before it, and posts the changed quantity.
+CREATE FUNCTION pg_temp.finalizacao_durante_alteracao(o_que text, comando text) RETURNS void LANGUAGE plpgsql AS $$
+BEGIN
+  PERFORM teste_concorrencia.dblink_exec('b', 'BEGIN');
+  PERFORM pg_temp.executa('b', comando);
+  PERFORM pg_temp.envia('a', 'SELECT zelta_mat.pkg_balanco__finalizar_inventario_material(99511)');
+  PERFORM pg_temp.expect_true(pg_temp.aguarda_bloqueio('a'), 'the finish waits for the ' || o_que);
+  PERFORM teste_concorrencia.dblink_exec('b', 'COMMIT');
+  PERFORM pg_temp.expect_eq(pg_temp.resultado('a'), NULL, 'the finish after the ' || o_que);
+  PERFORM pg_temp.estoque_confere('the finish after the ' || o_que);
+END
+$$;
+SELECT format('SELECT pg_temp.finalizacao_durante_alteracao(%L, %L)', o_que, comando), 'SELECT pg_temp.reinicia()'
+  FROM (VALUES ('changed item', 'UPDATE zelta_mat.item_balanco SET quantidade = 70 WHERE sequencial_item_balanco = 9951101'),
+               ('deleted item', 'DELETE FROM zelta_mat.item_balanco WHERE sequencial_item_balanco = 9951102')) AS t (o_que, comando)
+\gexec
+SELECT pg_temp.expect_eq((SELECT string_agg(format('%s %s', sequencial_item_balanco, quantidade), ', ' ORDER BY 1)
+                            FROM zelta_mat.item_balanco WHERE sequencial_balanco = 99511), '9951101 70',
+                         'the items the finish waited for');
+
 SELECT teste_concorrencia.dblink_disconnect('a'), teste_concorrencia.dblink_disconnect('b');
 SELECT pg_temp.remove_dados();
 DROP SCHEMA teste_concorrencia CASCADE;

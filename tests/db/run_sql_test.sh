@@ -23,7 +23,7 @@ database=${BALANCO_TEST_DB:-balanco_test}
 if [ "$mode" = script ]; then
   template=${BALANCO_TEST_TEMPLATE:-${database}_tpl}
   database="${database}_sql_$(basename "$file" .sql)"
-  admin() { PGSERVICE=balanco_admin psql -X -q -v ON_ERROR_STOP=1 -d postgres -c "$1" >/dev/null; }
+  admin() { PGOPTIONS='-c client_min_messages=warning' PGSERVICE=balanco_admin psql -X -q -v ON_ERROR_STOP=1 -d postgres -c "$1" >/dev/null; }
   admin "drop database if exists $database with (force)"
   admin "create database $database template $template"
   trap 'admin "drop database if exists $database with (force)"' EXIT
