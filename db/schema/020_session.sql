@@ -155,8 +155,6 @@ BEGIN
            WHERE u.codigo_usuario OPERATOR(pg_catalog.=) SESSION_USER);
 END
 $$;
--- Applying the files again takes away the setting of earlier versions.
-ALTER FUNCTION zelta.empresas_permitidas() RESET ALL;
 
 CREATE OR REPLACE FUNCTION zelta.empresa_permitida(p_codigo_empresa numeric)
 RETURNS boolean

@@ -45,18 +45,37 @@ CREATE INDEX IF NOT EXISTS movimento_balanco
   ON zelta_mat.movimento_estoque (sequencial_balanco) WHERE sequencial_balanco IS NOT NULL;
 
 -- First moment after the day of a date; movements before it count for that date.
--- No date: no limit.
+-- No date: no limit. Without a SET clause and with every name qualified, the planner takes
+-- it into the statements that use it as an expression.
 CREATE OR REPLACE FUNCTION zelta_mat.fim_do_dia(p_data timestamp)
 RETURNS timestamp
 LANGUAGE sql
 IMMUTABLE
-SET search_path = pg_catalog, pg_temp
+PARALLEL SAFE
 AS $$
-  SELECT date_trunc('day', coalesce(p_data, 'infinity'::timestamp)) + interval '1 day'
+  SELECT pg_catalog.date_trunc('day', COALESCE(p_data, 'infinity'::pg_catalog.timestamp)) + '1 day'::pg_catalog.interval
 $$;
 
 -- Stock of a material in a warehouse at a date (all movements up to the end of that day),
 -- in the material's own unit. No movements: 0.
+-- The sum is written once, as a table function of one row: without a SET clause and with
+-- every name qualified the planner takes it into a statement that reads it for many
+-- materials (FROM ... CROSS JOIN LATERAL zelta_mat.estoque_na_data(...)) as one probe of the
+-- movements' index per material, where a function called per row would cost several times
+-- as much. The scalar function is the same sum for one material, as the module calls it.
+CREATE OR REPLACE FUNCTION zelta_mat.estoque_na_data(
+  p_codigo_material bigint, p_codigo_almoxarifado bigint, p_data timestamp)
+RETURNS TABLE (estoque numeric)
+LANGUAGE sql
+STABLE
+AS $$
+  SELECT pg_catalog.trim_scale(COALESCE(pg_catalog.sum(m.quantidade), 0))
+    FROM zelta_mat.movimento_estoque m
+   WHERE m.codigo_material = p_codigo_material
+     AND m.codigo_almoxarifado = p_codigo_almoxarifado
+     AND m.data_movimento < zelta_mat.fim_do_dia(p_data)
+$$;
+
 CREATE OR REPLACE FUNCTION zelta_mat.estoque_atual_almoxarifado(
   p_codigo_material numeric, p_codigo_almoxarifado numeric, p_data timestamp)
 RETURNS numeric
@@ -64,16 +83,30 @@ LANGUAGE sql
 STABLE
 SET search_path = pg_catalog, pg_temp
 AS $$
-  SELECT trim_scale(coalesce(sum(m.quantidade), 0))
-    FROM zelta_mat.movimento_estoque m
-   WHERE m.codigo_material = zelta.chave_inteira(p_codigo_material)
-     AND m.codigo_almoxarifado = zelta.chave_inteira(p_codigo_almoxarifado)
-     AND m.data_movimento < zelta_mat.fim_do_dia(p_data)
+  SELECT e.estoque
+    FROM zelta_mat.estoque_na_data(zelta.chave_inteira(p_codigo_material), zelta.chave_inteira(p_codigo_almoxarifado), p_data) e
 $$;
 
 -- Average cost of a material at a date for a company: the average unit value of its
 -- entries (purchases) in the company's warehouses up to the end of that day, weighted by
--- quantity, to six decimals. No entries: 0.
+-- quantity, to six decimals. No entries: 0. A table function taken into the statement as
+-- the stock's (above), and the scalar function the module calls.
+CREATE OR REPLACE FUNCTION zelta_mat.custo_medio_na_data(
+  p_codigo_material bigint, p_data timestamp, p_codigo_empresa numeric)
+RETURNS TABLE (custo_medio numeric)
+LANGUAGE sql
+STABLE
+AS $$
+  SELECT pg_catalog.trim_scale(COALESCE(pg_catalog.round(pg_catalog.sum(m.quantidade * m.valor_unitario)
+                                                         / NULLIF(pg_catalog.sum(m.quantidade), 0), 6), 0))
+    FROM zelta_mat.movimento_estoque m
+    JOIN zelta_mat.almoxarifado a ON a.codigo_almoxarifado = m.codigo_almoxarifado
+   WHERE m.codigo_material = p_codigo_material
+     AND m.tipo_movimento = 'E'
+     AND m.data_movimento < zelta_mat.fim_do_dia(p_data)
+     AND a.codigo_empresa = p_codigo_empresa
+$$;
+
 CREATE OR REPLACE FUNCTION zelta_mat.custo_medio(
   p_codigo_material numeric, p_data timestamp, p_codigo_empresa numeric)
 RETURNS numeric
@@ -81,13 +114,7 @@ LANGUAGE sql
 STABLE
 SET search_path = pg_catalog, pg_temp
 AS $$
-  SELECT trim_scale(coalesce(round(sum(m.quantidade * m.valor_unitario) / nullif(sum(m.quantidade), 0), 6), 0))
-    FROM zelta_mat.movimento_estoque m
-    JOIN zelta_mat.almoxarifado a ON a.codigo_almoxarifado = m.codigo_almoxarifado
-   WHERE m.codigo_material = zelta.chave_inteira(p_codigo_material)
-     AND m.tipo_movimento = 'E'
-     AND m.data_movimento < zelta_mat.fim_do_dia(p_data)
-     AND a.codigo_empresa = p_codigo_empresa
+  SELECT c.custo_medio FROM zelta_mat.custo_medio_na_data(zelta.chave_inteira(p_codigo_material), p_data, p_codigo_empresa) c
 $$;
 
 -- How many of a unit make one unit of the material: 1 for its own unit, then the products'

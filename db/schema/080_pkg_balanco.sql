@@ -127,7 +127,7 @@ BEGIN
          SELECT c.codigo_material,
                 sum(c.quantidade_contagem) AS total,
                 m.codigo_unidade_medida,
-                zelta_mat.estoque_atual_almoxarifado(c.codigo_material, b.codigo_almoxarifado, b.data) AS estoque
+                (SELECT e.estoque FROM zelta_mat.estoque_na_data(c.codigo_material, b.codigo_almoxarifado, b.data) e) AS estoque
            FROM zelta_mat.balanco_contagem_total c
            JOIN zelta_mat.material m ON m.codigo_material = c.codigo_material
           WHERE c.id_balanco = b.sequencial_balanco
@@ -143,7 +143,7 @@ BEGIN
                 quantidade             = l.total,
                 quantidade_estoque     = l.estoque,
                 valor_unitario         = CASE WHEN coalesce(i.valor_unitario, 0) > 0 THEN i.valor_unitario
-                                              ELSE zelta_mat.custo_medio(l.codigo_material, b.data, v_empresa) END
+                                              ELSE (SELECT m.custo_medio FROM zelta_mat.custo_medio_na_data(l.codigo_material, b.data, v_empresa) m) END
            FROM leituras l
           WHERE i.sequencial_balanco = b.sequencial_balanco
             AND i.codigo_material = l.codigo_material
@@ -157,7 +157,7 @@ BEGIN
   SELECT nextval('zelta_mat.sq_item_balanco'), b.sequencial_balanco, l.codigo_material,
          l.total, l.codigo_unidade_medida,
          0, 0,
-         l.total, l.estoque, zelta_mat.custo_medio(l.codigo_material, b.data, v_empresa), 0, 'C'
+         l.total, l.estoque, (SELECT m.custo_medio FROM zelta_mat.custo_medio_na_data(l.codigo_material, b.data, v_empresa) m), 0, 'C'
     FROM leituras l
    WHERE l.codigo_material NOT IN (SELECT a.codigo_material FROM atualizados a)
    ORDER BY l.codigo_material;
@@ -211,13 +211,14 @@ BEGIN
   SELECT a.codigo_empresa INTO v_empresa
     FROM zelta_mat.almoxarifado a WHERE a.codigo_almoxarifado = b.codigo_almoxarifado;
 
-  -- Each item reads its own stock: a plan of one index scan over the count's items, which
-  -- stays linear however stale the statistics are (the items are often written just before
-  -- the finish, when the planner still expects a handful of them).
+  -- Each item reads its own stock (one probe of the movements' index, the stock's table
+  -- function taken into the statement): a plan of one index scan over the count's items,
+  -- which stays linear however stale the statistics are (the items are often written just
+  -- before the finish, when the planner still expects a handful of them).
   -- Writing every item also holds off changes of items until the finish commits (the
   -- items' trigger reads the count without locking it, 050_counts.sql).
   UPDATE zelta_mat.item_balanco i
-     SET quantidade_estoque = zelta_mat.estoque_atual_almoxarifado(i.codigo_material, b.codigo_almoxarifado, b.data),
+     SET quantidade_estoque = (SELECT e.estoque FROM zelta_mat.estoque_na_data(i.codigo_material, b.codigo_almoxarifado, b.data) e),
          valor = round(coalesce(i.quantidade, 0) * coalesce(i.valor_unitario, 0), 2)
    WHERE i.sequencial_balanco = b.sequencial_balanco;
 
@@ -227,7 +228,8 @@ BEGIN
             quantidade, valor_unitario, documento, historico, sequencial_balanco)
     SELECT b.codigo_almoxarifado, t.codigo_material, date_trunc('day', b.data), 'B',
            t.contado - t.estoque,
-           trim_scale(coalesce(nullif(t.valor_unitario, 0), zelta_mat.custo_medio(t.codigo_material, b.data, v_empresa))),
+           trim_scale(coalesce(nullif(t.valor_unitario, 0),
+                               (SELECT m.custo_medio FROM zelta_mat.custo_medio_na_data(t.codigo_material, b.data, v_empresa) m))),
            'BAL ' || b.numero_contagem,
            format('Ajuste do inventário nº %s', b.numero_contagem),
            b.sequencial_balanco

@@ -80,6 +80,8 @@ GRANT EXECUTE ON FUNCTION
   zelta.set_nls_parameters(),
   zelta_mat.estoque_atual_almoxarifado(numeric, numeric, timestamp),
   zelta_mat.custo_medio(numeric, timestamp, numeric),
+  zelta_mat.estoque_na_data(bigint, bigint, timestamp),
+  zelta_mat.custo_medio_na_data(bigint, timestamp, numeric),
   zelta_mat.pkg_conta_corrente_estoque__quantidade_convertida(numeric, numeric, text),
   zelta_mat.pkg_balanco__inserir_balanco_contagem(numeric),
   zelta_mat.pkg_balanco__finalizar_inventario_material(numeric),
