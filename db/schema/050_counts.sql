@@ -226,67 +226,63 @@ CREATE OR REPLACE TRIGGER balanco_antes_gravacao
   BEFORE INSERT OR UPDATE ON zelta_mat.balanco
   FOR EACH ROW EXECUTE FUNCTION zelta_mat.balanco_antes_gravacao();
 
--- Refuses a change to the items or readings of a finished count. A count that is not there
--- (deleted with its items in this transaction) refuses nothing.
-CREATE OR REPLACE FUNCTION zelta_mat.recusa_balanco_finalizado(b zelta_mat.balanco)
+-- The refusal of a change to the items or readings of a finished count.
+CREATE OR REPLACE FUNCTION zelta_mat.recusa_alteracao_balanco_finalizado(p_numero_contagem numeric)
 RETURNS void
 LANGUAGE plpgsql
 SET search_path = pg_catalog, pg_temp
 AS $$
 BEGIN
-  IF b.situacao = 2 OR b.data_finalizacao IS NOT NULL THEN
-    PERFORM zelta.raise_application_error(20022, format(
-      'O inventário nº %s está finalizado: seus itens e leituras não podem ser alterados. Desfaça a finalização antes.',
-      b.numero_contagem));
-  END IF;
+  PERFORM zelta.raise_application_error(20022, format(
+    'O inventário nº %s está finalizado: seus itens e leituras não podem ser alterados. Desfaça a finalização antes.',
+    p_numero_contagem));
 END
 $$;
 
 -- For a row that joins a count (a new item or reading, or one moved to another count): the
 -- count's row is locked against a finish for the rest of the transaction, so a finish waits
 -- for the change to commit, and a change waits for a finish and then reads the count as the
--- finish left it.
+-- finish left it. A count that is not there (deleted with its items in this transaction)
+-- refuses nothing.
 CREATE OR REPLACE FUNCTION zelta_mat.verifica_balanco_alteravel(p_sequencial_balanco numeric)
 RETURNS void
 LANGUAGE plpgsql
 SET search_path = pg_catalog, pg_temp
 AS $$
 DECLARE
-  b zelta_mat.balanco;
+  b record;
 BEGIN
-  SELECT * INTO b FROM zelta_mat.balanco x WHERE x.sequencial_balanco = zelta.chave_inteira(p_sequencial_balanco) FOR KEY SHARE;
-  PERFORM zelta_mat.recusa_balanco_finalizado(b);
+  SELECT x.situacao, x.data_finalizacao, x.numero_contagem INTO b
+    FROM zelta_mat.balanco x WHERE x.sequencial_balanco = zelta.chave_inteira(p_sequencial_balanco) FOR KEY SHARE;
+  IF b.situacao = 2 OR b.data_finalizacao IS NOT NULL THEN
+    PERFORM zelta_mat.recusa_alteracao_balanco_finalizado(b.numero_contagem);
+  END IF;
 END
 $$;
 
--- For an item that is changed or deleted the count is read without a lock: the finish and its
--- undo write every item of their count, so the item's own row (locked by now, the trigger
--- fires once it is) makes the change wait for them, and the count is read as they left it;
--- a finish that comes later waits for the change. No write to the count's row per item.
-CREATE OR REPLACE FUNCTION zelta_mat.verifica_item_alteravel(p_sequencial_balanco numeric)
-RETURNS void
-LANGUAGE plpgsql
-SET search_path = pg_catalog, pg_temp
-AS $$
-DECLARE
-  b zelta_mat.balanco;
-BEGIN
-  SELECT * INTO b FROM zelta_mat.balanco x WHERE x.sequencial_balanco = zelta.chave_inteira(p_sequencial_balanco);
-  PERFORM zelta_mat.recusa_balanco_finalizado(b);
-END
-$$;
-
+-- Checked for every item written, in one function: each call of another costs as much as
+-- the check itself. For an item that is changed or deleted the count is read without a
+-- lock: the finish and its undo write every item of their count, so the item's own row
+-- (locked by now: the trigger fires once it is) makes the change wait for them, and the
+-- count is read as they left it; a finish that comes later waits for the change. No write
+-- to the count's row for each item.
 CREATE OR REPLACE FUNCTION zelta_mat.item_balanco_antes_gravacao()
 RETURNS trigger
 LANGUAGE plpgsql
 SET search_path = pg_catalog, pg_temp
 AS $$
+DECLARE
+  b record;
 BEGIN
   IF current_user = 'zelta_owner' OR current_setting('is_superuser') = 'on' THEN
     RETURN coalesce(NEW, OLD);
   END IF;
   IF TG_OP <> 'INSERT' THEN
-    PERFORM zelta_mat.verifica_item_alteravel(OLD.sequencial_balanco);
+    SELECT x.situacao, x.data_finalizacao, x.numero_contagem INTO b
+      FROM zelta_mat.balanco x WHERE x.sequencial_balanco = OLD.sequencial_balanco;
+    IF b.situacao = 2 OR b.data_finalizacao IS NOT NULL THEN
+      PERFORM zelta_mat.recusa_alteracao_balanco_finalizado(b.numero_contagem);
+    END IF;
   END IF;
   IF TG_OP <> 'DELETE' AND (TG_OP = 'INSERT' OR NEW.sequencial_balanco IS DISTINCT FROM OLD.sequencial_balanco) THEN
     PERFORM zelta_mat.verifica_balanco_alteravel(NEW.sequencial_balanco);
@@ -344,13 +340,18 @@ BEGIN
 END
 $$;
 
+-- The statement trigger reads the flag itself (one query) and calls the refusal only when
+-- it refuses: it runs for every statement that writes counts, items or readings.
 CREATE OR REPLACE FUNCTION zelta_mat.permissao_antes_gravacao()
 RETURNS trigger
 LANGUAGE plpgsql
 SET search_path = pg_catalog, pg_temp
 AS $$
 BEGIN
-  IF NOT zelta_mat.alteracao_do_administrador() THEN
+  IF NOT zelta_mat.alteracao_do_administrador()
+     AND EXISTS (SELECT 1 FROM zelta.usuario u
+                  WHERE u.codigo_usuario = session_user
+                    AND CASE TG_OP WHEN 'INSERT' THEN u.no_insert WHEN 'UPDATE' THEN u.no_update ELSE u.no_delete END = 1) THEN
     PERFORM zelta_mat.verifica_permissao_usuario(TG_OP);
   END IF;
   RETURN NULL;
