@@ -137,23 +137,26 @@ CREATE TABLE IF NOT EXISTS zelta.usuario_empresa (
 -- Companies the session's user may work on; null for every company. session_user, not
 -- current_user: SET ROLE zelta_user must not change whose companies they are, nor does a
 -- security-definer function of the module.
--- Row security calls it once per statement and policy on counts, items, readings and stock
--- movements (an init plan: one index probe). PL/pgSQL keeps its plan for the session; it
--- carries no SET clause, whose change of setting on every call would be most of its cost,
--- and names every object and operator with its schema instead, so the caller's path plays
--- no part. It is read again by every statement, so a change of a user's companies holds
--- from the user's next statement on.
+-- A view of one row, so that row security reads it as a plain subquery, once per statement
+-- and policy (an init plan: one index probe), with no function to call: on a single-row
+-- statement the call of a function there costs more than the rest of the check. It is read
+-- again by every statement, so a change of a user's companies holds from the user's next
+-- statement on.
+CREATE OR REPLACE VIEW zelta.v_empresas_sessao AS
+  SELECT (SELECT pg_catalog.array_agg(u.codigo_empresa ORDER BY u.codigo_empresa)
+            FROM zelta.usuario_empresa u
+           WHERE u.codigo_usuario = session_user) AS empresas;
+
+COMMENT ON VIEW zelta.v_empresas_sessao IS
+  'The companies the session''s user may work on (empresas), null when the user may work on all.';
+
 CREATE OR REPLACE FUNCTION zelta.empresas_permitidas()
 RETURNS numeric[]
-LANGUAGE plpgsql
+LANGUAGE sql
 STABLE
-SECURITY INVOKER
+SET search_path = pg_catalog, pg_temp
 AS $$
-BEGIN
-  RETURN (SELECT pg_catalog.array_agg(u.codigo_empresa ORDER BY u.codigo_empresa)
-            FROM zelta.usuario_empresa u
-           WHERE u.codigo_usuario OPERATOR(pg_catalog.=) SESSION_USER);
-END
+  SELECT s.empresas FROM zelta.v_empresas_sessao s
 $$;
 
 CREATE OR REPLACE FUNCTION zelta.empresa_permitida(p_codigo_empresa numeric)

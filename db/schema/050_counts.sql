@@ -383,6 +383,20 @@ AS $$
                     AND a.codigo_empresa = ANY (zelta.empresas_permitidas()))
 $$;
 
+-- The warehouses of the companies the session's user may not work on (none for a user who
+-- may work on every company): row security leaves out the counts and stock movements of
+-- these warehouses. A view of one row, which each policy reads once per statement (an init
+-- plan) and then only compares each row's warehouse with.
+CREATE OR REPLACE VIEW zelta_mat.v_almoxarifados_ocultos AS
+  SELECT ARRAY(SELECT a.codigo_almoxarifado
+                 FROM zelta_mat.almoxarifado a, zelta.v_empresas_sessao s
+                WHERE s.empresas IS NOT NULL
+                  AND NOT (a.codigo_empresa = ANY (s.empresas))
+                ORDER BY a.codigo_almoxarifado) AS almoxarifados;
+
+COMMENT ON VIEW zelta_mat.v_almoxarifados_ocultos IS
+  'The warehouses of the companies the session''s user may not work on (almoxarifados), empty for a user who may work on all.';
+
 -- Row security evaluates a query's own conditions after the policy unless they are
 -- leak-proof, and only then may they use an index: the keys are integers for that
 -- (015_integer_keys.sql), so that a count's items are read through the index of their count.
@@ -390,16 +404,13 @@ ALTER TABLE zelta_mat.balanco ENABLE ROW LEVEL SECURITY;
 ALTER TABLE zelta_mat.item_balanco ENABLE ROW LEVEL SECURITY;
 ALTER TABLE zelta_mat.balanco_contagem_material ENABLE ROW LEVEL SECURITY;
 
--- The user's companies are read once per statement (an init plan); a user who may work on
--- every company (null) passes every row on that alone. Otherwise a count is checked
--- against the warehouses of companies the user may not work on: a hash of them, built once
--- per statement (warehouses are few, whatever the number of counts).
+-- A count is hidden when its warehouse is one of the hidden warehouses, read once per
+-- statement (an init plan): one comparison per count, whatever the number of counts. A
+-- warehouse that does not exist is hidden from nobody: the foreign key refuses it with its
+-- message.
 DROP POLICY IF EXISTS balanco_empresa ON zelta_mat.balanco;
--- A warehouse that does not exist is left to the foreign key and its message.
 CREATE POLICY balanco_empresa ON zelta_mat.balanco
-  USING ((SELECT zelta.empresas_permitidas()) IS NULL
-         OR codigo_almoxarifado NOT IN (SELECT a.codigo_almoxarifado FROM zelta_mat.almoxarifado a
-                                         WHERE NOT (a.codigo_empresa = ANY ((SELECT zelta.empresas_permitidas())::numeric[]))));
+  USING (codigo_almoxarifado <> ALL ((SELECT o.almoxarifados FROM zelta_mat.v_almoxarifados_ocultos o)::bigint[]));
 -- Items and readings go with their count: visible when the count is (its own policy
 -- applies). Each row probes its count through the count's key, so a statement costs what
 -- it touches, not what the database holds. OFFSET 0 keeps the probe a probe: without it
@@ -408,11 +419,11 @@ CREATE POLICY balanco_empresa ON zelta_mat.balanco
 -- which costs as much as the counts of the database.
 DROP POLICY IF EXISTS item_balanco_empresa ON zelta_mat.item_balanco;
 CREATE POLICY item_balanco_empresa ON zelta_mat.item_balanco
-  USING ((SELECT zelta.empresas_permitidas()) IS NULL
+  USING ((SELECT s.empresas FROM zelta.v_empresas_sessao s) IS NULL
          OR EXISTS (SELECT 1 FROM zelta_mat.balanco b WHERE b.sequencial_balanco = item_balanco.sequencial_balanco OFFSET 0));
 DROP POLICY IF EXISTS balanco_contagem_empresa ON zelta_mat.balanco_contagem_material;
 CREATE POLICY balanco_contagem_empresa ON zelta_mat.balanco_contagem_material
-  USING ((SELECT zelta.empresas_permitidas()) IS NULL
+  USING ((SELECT s.empresas FROM zelta.v_empresas_sessao s) IS NULL
          OR EXISTS (SELECT 1 FROM zelta_mat.balanco b WHERE b.sequencial_balanco = balanco_contagem_material.id_balanco OFFSET 0));
 
 -- Under row security PostgreSQL leaves the key out of a unique violation, and the user would

@@ -103,7 +103,7 @@ GRANT SELECT ON zelta_mat.balanco_contagem_total TO zelta_user;
 ALTER TABLE zelta_mat.balanco_contagem_total ENABLE ROW LEVEL SECURITY;
 DROP POLICY IF EXISTS balanco_contagem_total_empresa ON zelta_mat.balanco_contagem_total;
 CREATE POLICY balanco_contagem_total_empresa ON zelta_mat.balanco_contagem_total FOR SELECT
-  USING ((SELECT zelta.empresas_permitidas()) IS NULL
+  USING ((SELECT s.empresas FROM zelta.v_empresas_sessao s) IS NULL
          OR EXISTS (SELECT 1 FROM zelta_mat.balanco b WHERE b.sequencial_balanco = balanco_contagem_total.id_balanco OFFSET 0));
 
 -- The totals that differ from the sums of their readings, with both (none when they are

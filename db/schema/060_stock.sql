@@ -183,13 +183,10 @@ $$;
 -- Company boundary: the movements of warehouses of companies the user may not work on are
 -- not read (they give away those companies' stock and the results of their counts). The
 -- stock and average cost computed from them follow: 0 for such a warehouse or company.
--- The user's companies are read once per statement; a user who may work on every company
--- passes every row on that alone, anybody else probes the movement's warehouse by its key.
--- Users write no movements; the count package writes them as the module's owner.
+-- The hidden warehouses are read once per statement (050_counts.sql); each movement is
+-- compared with them. Users write no movements; the count package writes them as the
+-- module's owner.
 ALTER TABLE zelta_mat.movimento_estoque ENABLE ROW LEVEL SECURITY;
 DROP POLICY IF EXISTS movimento_estoque_empresa ON zelta_mat.movimento_estoque;
 CREATE POLICY movimento_estoque_empresa ON zelta_mat.movimento_estoque
-  USING ((SELECT zelta.empresas_permitidas()) IS NULL
-         OR EXISTS (SELECT 1 FROM zelta_mat.almoxarifado a
-                     WHERE a.codigo_almoxarifado = movimento_estoque.codigo_almoxarifado
-                       AND a.codigo_empresa = ANY ((SELECT zelta.empresas_permitidas())::numeric[])));
+  USING (codigo_almoxarifado <> ALL ((SELECT o.almoxarifados FROM zelta_mat.v_almoxarifados_ocultos o)::bigint[]));
