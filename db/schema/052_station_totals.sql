@@ -14,9 +14,22 @@ CREATE TABLE IF NOT EXISTS zelta_mat.balanco_contagem_total (
   quantidade_leituras  bigint      NOT NULL,
   CONSTRAINT uk_balanco_contagem_total UNIQUE NULLS NOT DISTINCT (id_balanco, estacao_trabalho, codigo_material)
 );
--- The fold reads a count's totals per material whatever the workstation.
+-- The fold reads a count's totals per material whatever the workstation. No index holds the
+-- quantity or the number of readings, and the pages keep room: every reading changes its
+-- total, and the new version of the row then stays on its page without new index entries
+-- (a HOT update), where it would otherwise add to every index on every reading.
+DO $$
+BEGIN
+  IF EXISTS (SELECT 1 FROM pg_index x
+              WHERE x.indexrelid = to_regclass('zelta_mat.balanco_contagem_total_material')
+                AND x.indnatts <> x.indnkeyatts) THEN
+    DROP INDEX zelta_mat.balanco_contagem_total_material;
+  END IF;
+END
+$$;
 CREATE INDEX IF NOT EXISTS balanco_contagem_total_material
-  ON zelta_mat.balanco_contagem_total (id_balanco, codigo_material) INCLUDE (quantidade_contagem);
+  ON zelta_mat.balanco_contagem_total (id_balanco, codigo_material);
+ALTER TABLE zelta_mat.balanco_contagem_total SET (fillfactor = 70);
 
 -- Adds what one statement did to the readings to the totals: the rows it inserted, the rows
 -- it deleted (a count's deletion cascades here too) or both versions of the rows it updated
