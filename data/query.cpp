@@ -65,6 +65,10 @@ struct Query::Private {
 
     std::vector<Row> rows;
     std::vector<Row> deletedRows;  // cached deletions
+    // The rows before this index are as last read or committed (unchanged, their origin their
+    // place, no original values), so that applying and committing look at the rows from here
+    // on only: a reading appended to a query of 100,000 costs what one of 10 does.
+    size_t settledRows = 0;
     int pendingChanges = 0;
     quint64 nextChangeOrder = 1;
 
@@ -108,6 +112,7 @@ struct Query::Private {
     QVector<Value> oldValues(const Row& row) const;
 
     // --- cache ---
+    void unsettle(int row) { settledRows = std::min(settledRows, size_t(std::max(row, 0))); }
     void markChanged(Row& row, RowStatus status);
     void settleAll();
     std::vector<const Row*> pendingInOrder() const;
@@ -183,6 +188,7 @@ void Query::Private::load(ResultSet&& result)
     int origin = 0;
     for (QVector<Value>& values : result.rows)
         rows.push_back(Row{std::move(values), {}, origin++, RowStatus::Unchanged, 0});
+    settledRows = rows.size();
 }
 
 void Query::Private::clearData()
@@ -192,6 +198,7 @@ void Query::Private::clearData()
     fieldIndex.clear();
     rows.clear();
     deletedRows.clear();
+    settledRows = 0;
     pendingChanges = 0;
     editBackup.clear();
     modified = false;
@@ -246,6 +253,7 @@ void Query::Private::beginInsert(bool atEnd)
     const int position = (atEnd || current < 0) ? int(rows.size()) : current;
     rowBeforeInsert = current;
     emit q->rowAboutToBeInserted(position);
+    unsettle(position);
     rows.insert(rows.begin() + position, Row{QVector<Value>(columns.size()), {}, -1, RowStatus::Unchanged, 0});
     bof = eof = false;
     modified = false;
@@ -269,6 +277,7 @@ void Query::Private::discardInsert()
 {
     const int position = current;
     emit q->rowAboutToBeRemoved(position);
+    unsettle(position);
     rows.erase(rows.begin() + position);
     modified = false;
     emit q->rowRemoved(position);
@@ -307,11 +316,13 @@ void Query::Private::markChanged(Row& row, RowStatus status)
     row.changeOrder = nextChangeOrder++;
 }
 
-// Takes every row as it is now as the rows read from the database.
+// Takes every row as it is now as the rows read from the database. The rows before
+// settledRows are so already and keep their places.
 void Query::Private::settleAll()
 {
-    int origin = 0;
-    for (size_t i = 0; i < rows.size(); ++i) {
+    const size_t from = std::min(settledRows, rows.size());
+    int origin = from == 0 ? 0 : rows[from - 1].origin + 1;
+    for (size_t i = from; i < rows.size(); ++i) {
         Row& row = rows[i];
         const bool beingInserted = state == State::Insert && int(i) == current;
         row.status = RowStatus::Unchanged;
@@ -322,6 +333,8 @@ void Query::Private::settleAll()
         row.original = beingEdited ? editBackup : QVector<Value>();
         row.origin = origin++;
     }
+    // A row being inserted or edited is not settled: its post changes it again.
+    settledRows = isEditing() ? size_t(current) : rows.size();
     deletedRows.clear();
     pendingChanges = 0;
 }
@@ -329,9 +342,9 @@ void Query::Private::settleAll()
 std::vector<const Row*> Query::Private::pendingInOrder() const
 {
     std::vector<const Row*> pending;
-    for (const Row& row : rows) {
-        if (row.status != RowStatus::Unchanged)
-            pending.push_back(&row);
+    for (size_t i = std::min(settledRows, rows.size()); i < rows.size(); ++i) {
+        if (rows[i].status != RowStatus::Unchanged)
+            pending.push_back(&rows[i]);
     }
     for (const Row& row : deletedRows)
         pending.push_back(&row);
@@ -711,6 +724,7 @@ void Query::edit()
     d->call(beforeEdit);
     Row& row = d->rows[size_t(d->current)];
     d->editBackup = row.values;
+    d->unsettle(d->current);
     if (row.status == RowStatus::Unchanged && row.origin >= 0)
         row.original = row.values;
     d->modified = false;
@@ -725,6 +739,7 @@ void Query::post()
     d->requireEditing();  // the handler may have cancelled
     Row& row = d->rows[size_t(d->current)];
     const bool inserting = d->state == State::Insert;
+    d->unsettle(d->current);
     if (!d->cachedUpdates)
         d->write(inserting ? UpdateSql::Kind::Insert : UpdateSql::Kind::Modify, row);
     else if (inserting)
@@ -774,6 +789,7 @@ void Query::remove()
         d->revertEdit();
 
     emit rowAboutToBeRemoved(position);
+    d->unsettle(position);
     Row removed = std::move(d->rows[size_t(position)]);
     d->rows.erase(d->rows.begin() + position);
     if (d->cachedUpdates) {
@@ -896,6 +912,7 @@ void Query::cancelUpdates()
     }
 
     d->rows = std::move(restored);
+    d->settledRows = d->rows.size();
     d->deletedRows.clear();
     d->pendingChanges = 0;
     emit rowsReset();

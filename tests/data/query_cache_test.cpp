@@ -130,6 +130,61 @@ TEST_F(QueryCacheTest, CancelPutsEveryCachedChangeBack)
     EXPECT_EQ(table(), "1:um:1.500:31/01/2024 00:00 | 2:dois:2.000: | 3:tres::01/03/2024 10:30");
 }
 
+// Rounds of changes applied and committed one after the other, each touching rows before,
+// between and after the rows of the rounds before: every change is written, and a cancel puts
+// back the rows as the last commit left them, each at its place.
+TEST_F(QueryCacheTest, EveryRoundIsWrittenWhereverItsRowsAreAndCancelledToTheLastCommit)
+{
+    auto query = openItems();
+    const auto setItem = [&](double id, const QString& name) {
+        query->fieldByName("ID")->setAsFloat(id);
+        query->fieldByName("NOME")->setAsString(name);
+    };
+    appendItem(*query, 4, "quatro");
+    query->applyUpdates();
+    query->commitUpdates();
+
+    // The first row, a new one between two committed ones, and the last one.
+    query->first();
+    query->edit();
+    query->fieldByName("NOME")->setAsString("um!");
+    query->post();
+    query->moveTo(2);
+    query->insert();
+    setItem(25, "dois e meio");
+    query->post();
+    query->last();
+    query->remove();
+    query->applyUpdates();
+    query->commitUpdates();
+    EXPECT_EQ(table(), "1:um!:1.500:31/01/2024 00:00 | 2:dois:2.000: | 3:tres::01/03/2024 10:30 | 25:dois e meio::");
+    EXPECT_EQ(columnText(*query, 1), (QStringList{"um!", "dois", "dois e meio", "tres"}));
+
+    // A commit while a new row is still being typed: the row is written once it is posted.
+    query->append();
+    setItem(5, "cinco");
+    query->commitUpdates();
+    query->post();
+    EXPECT_TRUE(query->updatesPending());
+    query->applyUpdates();
+    query->commitUpdates();
+    EXPECT_EQ(look->scalar("SELECT nome FROM qry_item WHERE id = 5"), "cinco");
+
+    query->first();
+    query->remove();
+    query->moveTo(1);
+    query->edit();
+    query->fieldByName("NOME")->setAsString("mudado");
+    query->post();
+    appendItem(*query, 6, "seis");
+    query->cancelUpdates();
+    EXPECT_EQ(columnText(*query, 1), (QStringList{"um!", "dois", "dois e meio", "tres", "cinco"}));
+    EXPECT_EQ(columnText(*query, 0), (QStringList{"1", "2", "25", "3", "5"}));
+    EXPECT_FALSE(query->updatesPending());
+    query->moveTo(2);
+    EXPECT_EQ(query->fieldByName("NOME")->oldAsString(), "dois e meio");
+}
+
 TEST_F(QueryCacheTest, CancelAfterAFailedDeleteBringsTheRowBackWhereItWas)
 {
     auto query = openItems();
