@@ -206,6 +206,69 @@ TEST_F(CountPrintoutTest, UnitCodesOfUpToSixCharactersPrintWholeInTheirColumns)
     EXPECT_EQ(codes, 4);  // BOBINA twice, PCT for materials 2 and 3
 }
 
+TEST_F(CountPrintoutTest, FiguresUpToTheCountsLimitsPrintWholeInTheirColumns)
+{
+    // Material 1 at the limits a count keeps: every figure prints whole, in a smaller size
+    // where it is wider than its column, never cut to another figure.
+    addPrintedCount(99, 1);
+    admin().exec(QStringLiteral(
+        "update zelta_mat.item_balanco set quantidade_estoque = 999999999.999, quantidade = -999999999.999,"
+        "  valor = 999999999.999999, quantidade_digitada = 999999999.999, quantidade_digitada2 = -999999999.999,"
+        "  codigo_unidade_medida2 = 'PCT', quantidade_digitada3 = 12345678.125, codigo_unidade_medida3 = 'UN'"
+        " where sequencial_balanco = 99 and codigo_material = 1;"
+        "update zelta_mat.item_balanco set valor = 0 where sequencial_balanco = 99 and codigo_material <> 1"));
+    openCount(99, [&] {
+        auto report = printout();
+        ASSERT_EQ(balanco::report::writePdf(*report, pdf("limites.pdf")), 1);
+        detail()->B_Sair->click();
+    });
+    balanco::test::pdfPagesToPng(pdf("limites.pdf"), QStringLiteral("/tmp/shots/count_printout_limits"));
+
+    const QString text = balanco::test::pdfText(pdf("limites.pdf"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral(
+                    "\\n1 +PARAFUSO.* +999\\.999\\.999,999 +-999\\.999\\.999,999 +-1\\.999\\.999\\.999,998 "
+                    "+999\\.999\\.999,999999 +999\\.999\\.999,999 +CX +-999\\.999\\.999,999 +PCT +12\\.345\\.678,125 +UN\\s*\\n"))
+                    .match(text)
+                    .hasMatch())
+        << text.toStdString();
+    // The value's total is that item's alone.
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("Total : +999\\.999\\.999,999999 +Total de Itens : +3"))
+                    .match(text)
+                    .hasMatch())
+        << text.toStdString();
+
+    // Each figure stays inside its column: 10 mm of margin, then the number columns.
+    auto points = [](double mm) { return (10 + mm) * 72 / 25.4; };
+    const double columns[] = {67.0, 82.5, 97.9, 113.3, 128.8, 149.5, 170.2};
+    int figures = 0;
+    int totals = 0;
+    double totalTop = -1;
+    const QList<balanco::test::PdfWord> words = balanco::test::pdfWords(pdf("limites.pdf"));
+    for (const balanco::test::PdfWord& word : words) {
+        if (word.text == QStringLiteral("Total"))
+            totalTop = word.box.top();
+    }
+    for (const balanco::test::PdfWord& word : words) {
+        if (!word.text.contains(QStringLiteral("999.999")) && !word.text.contains(QStringLiteral("345.678")))
+            continue;
+        SCOPED_TRACE(word.text.toStdString());
+        if (std::abs(word.box.top() - totalTop) < 1) {
+            EXPECT_GE(word.box.left(), points(104.7) - 0.5);  // the total's box
+            EXPECT_LE(word.box.right(), points(104.7 + 22.7) + 0.5);
+            ++totals;
+            continue;
+        }
+        const auto column = std::find_if(std::begin(columns), std::end(columns), [&](double left) {
+            return word.box.right() > points(left) && word.box.right() <= points(left + 14.3) + 0.5;
+        });
+        ASSERT_NE(column, std::end(columns)) << word.box.right();
+        EXPECT_GE(word.box.left(), points(*column) - 0.5);
+        ++figures;
+    }
+    EXPECT_EQ(figures, 7);
+    EXPECT_EQ(totals, 1);
+}
+
 TEST_F(CountPrintoutTest, WithoutAScreenTheCountOfTheCompanyIsWrittenToPdf)
 {
     addPrintedCount(96, 2);
