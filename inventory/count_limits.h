@@ -1,8 +1,9 @@
 #pragma once
 // The largest quantity and money amount a count keeps, positive or negative: nine integer
 // digits with the decimals of the module's display formats (999.999.999,999 and
-// 999.999.999,999999). Each is held exactly in a double (fifteen significant digits), shown
-// whole by the grids and the printout, and a sum of many items stays exact at three decimals.
+// 999.999.999,999999). Each is held exactly in a double (fifteen significant digits) and a sum
+// of many items stays exact at three decimals; the printout prints it whole (smaller where its
+// column is too narrow), a grid column too narrow for it shows "###".
 // The database refuses anything beyond them too (ck_*_limite, db/schema/056_count_guards.sql).
 
 #include <QString>

@@ -41,7 +41,7 @@ public:
         // The room the style leaves for the text: the cell less a margin on each side.
         const QStyle* style = shown.widget ? shown.widget->style() : QApplication::style();
         const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, shown.widget) + 1;
-        shown.text = fittedText(shown.text, number, shown.fontMetrics, shown.rect.width() - 2 * margin);
+        shown.text = fittedText(shown.text, number, shown.font, shown.rect.width() - 2 * margin);
         return shown;
     }
 

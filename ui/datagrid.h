@@ -52,8 +52,9 @@ public:
     // The first column showing that field (letter case ignored); nullptr when none does.
     GridColumn* columnOfField(const QString& fieldName) const;
 
-    // Qt's sort arrow on the title of the column of that field, pointing up for ascending;
-    // an empty name, or a field no column shows, takes the arrow away.
+    // Qt's sort arrow on the title of the column of that field, for that order (the style
+    // chooses which way it points: Fusion on Linux points down for ascending); an empty
+    // name, or a field no column shows, takes the arrow away.
     void showSortIndicator(const QString& fieldName, Qt::SortOrder order);
 
     // Odd rows shaded light grey.

@@ -60,7 +60,7 @@ QString DbText::shownText() const
 {
     const Field* shown = m_link->field();
     const bool number = shown && (shown->type() == DataType::Float || shown->type() == DataType::Integer);
-    return fittedText(text(), number, fontMetrics(), textRoom().width());
+    return fittedText(text(), number, font(), textRoom().width());
 }
 
 void DbText::paintEvent(QPaintEvent* event)

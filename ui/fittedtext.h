@@ -6,10 +6,10 @@
 
 #include <QString>
 
-class QFontMetrics;
+class QFont;
 
 namespace balanco {
 
-QString fittedText(const QString& text, bool isNumber, const QFontMetrics& metrics, int width);
+QString fittedText(const QString& text, bool isNumber, const QFont& font, int width);
 
 } // namespace balanco

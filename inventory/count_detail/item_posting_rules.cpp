@@ -118,10 +118,16 @@ bool isCountableMaterial(double material)
 
 } // namespace
 
+void checkCountedQuantity(const Query& items, int number)
+{
+    const QuantityColumns& quantity = Quantities[number - 1];
+    checkQuantityLimit(column(items, quantity.quantity)->asFloat(), QLatin1String(quantity.caption));
+}
+
 void checkCountedQuantities(const Query& items)
 {
-    for (const QuantityColumns& quantity : Quantities)
-        checkQuantityLimit(column(items, quantity.quantity)->asFloat(), QLatin1String(quantity.caption));
+    for (int number = 1; number <= 3; ++number)
+        checkCountedQuantity(items, number);
 }
 
 void checkTypedFigures(const Query& items)

@@ -13,7 +13,8 @@ namespace balanco::inventory {
 void checkItemBeforePost(Query& items);
 
 // Refuse, with a message naming the field, a figure beyond the count's limits
-// (count_limits.h): the three counted quantities; those, the stock and the unit value.
+// (count_limits.h): one counted quantity (1 to 3); the three; those, the stock and the unit value.
+void checkCountedQuantity(const Query& items, int number);
 void checkCountedQuantities(const Query& items);
 void checkTypedFigures(const Query& items);
 

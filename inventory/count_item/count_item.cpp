@@ -312,8 +312,9 @@ void TF_Contagem_Balanco_Detalhe_Item::connectHandlers()
     connect(b_material, &QAbstractButton::clicked, this,
             guarded(this, &TF_Contagem_Balanco_Detalhe_Item::b_materialClick));
 
-    for (const QuantityLine& line : m_lines) {
-        line.quantity->onExit = [this] { QuantidadeExit(); };
+    for (int number = 1; number <= int(m_lines.size()); ++number) {
+        const QuantityLine& line = m_lines[size_t(number - 1)];
+        line.quantity->onExit = [this, number] { QuantidadeExit(number); };
         line.unit->onExit = [this, &line] { describeUnit(line); };
         connect(line.unit, &DbEdit::keyPressed, this, [&line](int key) {
             if (key == Qt::Key_F3 && line.lookup->isEnabled())
@@ -329,7 +330,7 @@ void TF_Contagem_Balanco_Detalhe_Item::connectHandlers()
 
     // A count of nothing has no unit value to type: leaving the last quantity saves it.
     DBEdit5->onExit = [this] {
-        QuantidadeExit();
+        QuantidadeExit(3);
         saveWhenNothingCounted();
     };
     DBEdit7->onExit = [this] { DBEdit7Exit(); };
@@ -558,11 +559,13 @@ void TF_Contagem_Balanco_Detalhe_Item::describeUnit(const QuantityLine& line)
 
 // --- Quantities and value ----------------------------------------------------------------------
 
-void TF_Contagem_Balanco_Detalhe_Item::QuantidadeExit()
+void TF_Contagem_Balanco_Detalhe_Item::QuantidadeExit(int number)
 {
     Query& row = item();
-    // A quantity beyond the limit keeps the user in its edit.
-    inventory::checkCountedQuantities(row);
+    // A quantity beyond the limit keeps the user in its edit. Only the quantity left is
+    // checked: the edit the focus passes through while another is refused must not refuse
+    // that one's figure again, box after box.
+    inventory::checkCountedQuantity(row, number);
     Field* unitValue = row.fieldByName(QStringLiteral("VALOR_UNITARIO"));
     if (inventory::typedQuantities(row) <= 0) {
         // Nothing counted has no value.

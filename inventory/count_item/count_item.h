@@ -104,8 +104,8 @@ private:
 
     void lookUpUnit(const QuantityLine& line);
     void describeUnit(const QuantityLine& line);
-    // DBEdit2Exit, DBEdit3Exit and DBEdit5Exit.
-    void QuantidadeExit();
+    // DBEdit2Exit, DBEdit3Exit and DBEdit5Exit: the exit of quantity 1, 2 or 3.
+    void QuantidadeExit(int number);
     // DBEdit7Exit: fast entry of the next item.
     void DBEdit7Exit();
     // Leaving the last quantity forwards with nothing counted saves the item as DBEdit7Exit does.

@@ -19,7 +19,9 @@ namespace {
 const QString QuantityFormat = DisplayFormat::quantityFormat();
 const QString ValueFormat = DisplayFormat::moneyFormat();
 
-// The numeric columns of a detail line: 14.3 mm wide, right-aligned.
+// The numeric columns of a detail line: 14.3 mm wide, right-aligned. A figure wider than its
+// column prints whole in a smaller size: cut at the column's edge it would read as another
+// figure (12.345.678,125 as 45.678,125), and a count keeps figures of up to twelve digits.
 constexpr double kNumberWidth = 14.3;
 // A unit code (up to six characters) is printed whole: in a narrow font, over the free room
 // up to the next column (the band's edge for the last), and in a smaller size where even
@@ -141,8 +143,10 @@ void TF_Imprime_Contagem_Balanco::createDetail()
         ReportElement* text = DetailBand1->addDataText(QStringLiteral("QRDBText_") + QLatin1String(detail.field),
                                                        QLatin1String(detail.field), detail.left, 0, detail.width);
         text->alignment = detail.alignment;
-        if (detail.format)
+        if (detail.format) {
             text->displayFormat = *detail.format;
+            text->overflow = ReportElement::Overflow::Shrink;
+        }
         if (detail.unit) {
             text->font = reportFont(QStringLiteral("Arial Narrow"), 8);
             text->overflow = ReportElement::Overflow::Shrink;
@@ -160,6 +164,7 @@ void TF_Imprime_Contagem_Balanco::createSummary()
     QRExpr_Valor->fieldName = QStringLiteral("VALOR");
     QRExpr_Valor->displayFormat = ValueFormat;
     QRExpr_Valor->alignment = Qt::AlignRight;
+    QRExpr_Valor->overflow = ReportElement::Overflow::Shrink;
     SummaryBand1->addLabel(QStringLiteral("QRLabel_TotalItens"), QStringLiteral("Total de Itens :"), 141.1, top);
     QRExpr_Itens = SummaryBand1->add(ReportElement::Kind::RowCount, QStringLiteral("QRExpr_Itens"), 160.9, top, 26.2);
     QRExpr_Itens->displayFormat = QStringLiteral("0");

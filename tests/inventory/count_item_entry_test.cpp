@@ -397,6 +397,57 @@ TEST_F(CountItemEntryTest, AFigureBeyondItsLimitKeepsTheUserInItsEdit)
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
 
+// Message boxes answered with OK, each doing to the focus what a box does on a window system:
+// it takes the activation from the screen while it is shown and gives it back when it closes,
+// so the edit that last had the focus gets it again before the refused edit takes it back.
+class BoxesTakingTheActivation : public balanco::DialogResponder {
+public:
+    BoxesTakingTheActivation() : m_previous(install(this)) {}
+    ~BoxesTakingTheActivation() override { install(m_previous); }
+
+    Dialogs::Answer message(const balanco::DialogRequest& request) override
+    {
+        texts << request.text;
+        // A box that keeps coming back is told by the texts; the loop is ended here.
+        if (texts.size() > 5)
+            return Dialogs::Answer::Ok;
+        QWidget* window = QApplication::activeWindow();
+        QApplication::setActiveWindow(nullptr);
+        QApplication::setActiveWindow(window);
+        return Dialogs::Answer::Ok;
+    }
+    std::optional<QString> text(const balanco::DialogRequest& request) override { return m_previous->text(request); }
+    int showModal(const balanco::DialogRequest& request) override { return m_previous->showModal(request); }
+
+    QStringList texts;
+
+private:
+    DialogResponder* m_previous;
+};
+
+TEST_F(CountItemEntryTest, AQuantityBeyondItsLimitIsToldOnceWhenTheBoxGivesTheFocusBack)
+{
+    // Tab from the second quantity has already given the third its focus when the second is
+    // refused: the third, left again as the focus goes back, does not refuse the second's figure.
+    const QString quantityLimit =
+        QStringLiteral("Quantidade2 acima do limite: informe um número entre -999.999.999,999 e 999.999.999,999.");
+    openList();
+    addItemTo(Count, [&] {
+        enterMaterial(QStringLiteral("1"));
+        press(Qt::Key_Tab);
+        ASSERT_EQ(focusName(), QStringLiteral("DBEdit3"));
+        {
+            BoxesTakingTheActivation boxes;
+            typeHere(QStringLiteral("99999999999999"));
+            press(Qt::Key_Tab);
+            EXPECT_EQ(boxes.texts, QStringList{quantityLimit});
+        }
+        EXPECT_EQ(focusName(), QStringLiteral("DBEdit3"));
+        EXPECT_EQ(items()->state(), Query::State::Insert);
+    });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
 TEST_F(CountItemEntryTest, FastEntryOfTheSameCodeAgainFillsNoDefaults)
 {
     const int before = itemCount(Count);

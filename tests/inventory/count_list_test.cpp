@@ -246,6 +246,36 @@ TEST_F(CountListTest, CountWithItemsIsNotDeletedAndStaysCurrent)
     EXPECT_EQ(errors.size(), 1);
 }
 
+TEST_F(CountListTest, AChangedCountShowsInTheListAsAReloadShowsIt)
+{
+    // Count 6 (no items) moves to warehouse 3: every text the list's view derives from the
+    // count is at once what reading the list again gives.
+    openList();
+    openCount(6, [&] {
+        balanco::DbEdit* warehouse = detail()->DBEdit13;
+        warehouse->setFocus();
+        warehouse->selectAll();
+        QTest::keyClick(warehouse, Qt::Key_Delete);
+        QTest::keyClicks(warehouse, QStringLiteral("3"));
+        QTest::keyClick(warehouse, Qt::Key_Tab);
+        detail()->B_Grava->click();
+    });
+    ASSERT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    const auto shown = [&] {
+        QStringList fields;
+        for (int column = 0; column < counts()->fieldCount(); ++column)
+            fields << counts()->field(column)->name() + QLatin1Char('=') + counts()->field(column)->asString();
+        return fields;
+    };
+    const QStringList afterTheSave = shown();
+    EXPECT_TRUE(afterTheSave.contains(QStringLiteral("CODIGO_NOME_ALMOXARIFADO=3 - DEPÓSITO DE OBRAS")))
+        << afterTheSave.join(' ').toStdString();
+    counts()->close();
+    counts()->open();
+    selectCount(6);
+    EXPECT_EQ(afterTheSave, shown());
+}
+
 TEST_F(CountListTest, StockColumnFollowsTheCheckBoxAfterTheSave)
 {
     openList();

@@ -22,6 +22,13 @@ using balanco::report::ReportPreview;
 
 namespace {
 
+// Where a place of a detail line (millimetres from the band's left edge) lies on the PDF's
+// page, in points: the page's margin is 10 mm.
+double points(double mm)
+{
+    return (10 + mm) * 72 / 25.4;
+}
+
 class CountPrintoutTest : public CountScreenTest {
 protected:
     void SetUp() override
@@ -60,6 +67,16 @@ protected:
     }
 
     QString pdf(const QString& name) const { return folder.filePath(name); }
+
+    // The printout of the count of that number, opened in the detail screen, written to `name`.
+    void writeCountPdf(int number, const QString& name)
+    {
+        openCount(number, [&] {
+            auto report = printout();
+            ASSERT_EQ(balanco::report::writePdf(*report, pdf(name)), 1);
+            detail()->B_Sair->click();
+        });
+    }
 
     QTemporaryDir folder;
 };
@@ -172,11 +189,7 @@ TEST_F(CountPrintoutTest, UnitCodesOfUpToSixCharactersPrintWholeInTheirColumns)
         "  on conflict do nothing;"
         "update zelta_mat.item_balanco set codigo_unidade_medida = 'BOBINA', codigo_unidade_medida3 = 'BOBINA'"
         " where sequencial_balanco = 98 and codigo_material = 2;"));
-    openCount(98, [&] {
-        auto report = printout();
-        ASSERT_EQ(balanco::report::writePdf(*report, pdf("unidades.pdf")), 1);
-        detail()->B_Sair->click();
-    });
+    writeCountPdf(98, QStringLiteral("unidades.pdf"));
     balanco::test::pdfPagesToPng(pdf("unidades.pdf"), QStringLiteral("/tmp/shots/count_printout_units"));
 
     const QString text = balanco::test::pdfText(pdf("unidades.pdf"));
@@ -186,9 +199,8 @@ TEST_F(CountPrintoutTest, UnitCodesOfUpToSixCharactersPrintWholeInTheirColumns)
         << text.toStdString();
     EXPECT_FALSE(QRegularExpression(QStringLiteral("\\bPC\\b")).match(text).hasMatch()) << "PCT is cut to another unit";
 
-    // Each code stays left of the next column (the band's edge for the last): 10 mm of margin,
-    // then units at 143.8, 164.5 and 185.2 mm, followed by 149.5, 170.2 and 189.8 mm.
-    auto points = [](double mm) { return (10 + mm) * 72 / 25.4; };
+    // Each code stays left of the next column (the band's edge for the last): units at 143.8,
+    // 164.5 and 185.2 mm, followed by 149.5, 170.2 and 189.8 mm.
     const double unitColumn[] = {points(143.8), points(164.5), points(185.2)};
     const double nextColumn[] = {points(149.5), points(170.2), points(189.8)};
     int codes = 0;
@@ -204,6 +216,64 @@ TEST_F(CountPrintoutTest, UnitCodesOfUpToSixCharactersPrintWholeInTheirColumns)
         ++codes;
     }
     EXPECT_EQ(codes, 4);  // BOBINA twice, PCT for materials 2 and 3
+}
+
+TEST_F(CountPrintoutTest, FiguresUpToTheCountsLimitsPrintWholeInTheirColumns)
+{
+    // Material 1 at the limits a count keeps: every figure prints whole, in a smaller size
+    // where it is wider than its column, never cut to another figure.
+    addPrintedCount(99, 1);
+    admin().exec(QStringLiteral(
+        "update zelta_mat.item_balanco set quantidade_estoque = 999999999.999, quantidade = -999999999.999,"
+        "  valor = 999999999.999999, quantidade_digitada = 999999999.999, quantidade_digitada2 = -999999999.999,"
+        "  codigo_unidade_medida2 = 'PCT', quantidade_digitada3 = 12345678.125, codigo_unidade_medida3 = 'UN'"
+        " where sequencial_balanco = 99 and codigo_material = 1;"
+        "update zelta_mat.item_balanco set valor = 0 where sequencial_balanco = 99 and codigo_material <> 1"));
+    writeCountPdf(99, QStringLiteral("limites.pdf"));
+    balanco::test::pdfPagesToPng(pdf("limites.pdf"), QStringLiteral("/tmp/shots/count_printout_limits"));
+
+    const QString text = balanco::test::pdfText(pdf("limites.pdf"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral(
+                    "\\n1 +PARAFUSO.* +999\\.999\\.999,999 +-999\\.999\\.999,999 +-1\\.999\\.999\\.999,998 "
+                    "+999\\.999\\.999,999999 +999\\.999\\.999,999 +CX +-999\\.999\\.999,999 +PCT +12\\.345\\.678,125 +UN\\s*\\n"))
+                    .match(text)
+                    .hasMatch())
+        << text.toStdString();
+    // The value's total is that item's alone.
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("Total : +999\\.999\\.999,999999 +Total de Itens : +3"))
+                    .match(text)
+                    .hasMatch())
+        << text.toStdString();
+
+    // Each figure stays inside its number column.
+    const double columns[] = {67.0, 82.5, 97.9, 113.3, 128.8, 149.5, 170.2};
+    int figures = 0;
+    int totals = 0;
+    double totalTop = -1;
+    const QList<balanco::test::PdfWord> words = balanco::test::pdfWords(pdf("limites.pdf"));
+    for (const balanco::test::PdfWord& word : words) {
+        if (word.text == QStringLiteral("Total"))
+            totalTop = word.box.top();
+    }
+    for (const balanco::test::PdfWord& word : words) {
+        if (!word.text.contains(QStringLiteral("999.999")) && !word.text.contains(QStringLiteral("345.678")))
+            continue;
+        SCOPED_TRACE(word.text.toStdString());
+        if (std::abs(word.box.top() - totalTop) < 1) {
+            EXPECT_GE(word.box.left(), points(104.7) - 0.5);  // the total's box
+            EXPECT_LE(word.box.right(), points(104.7 + 22.7) + 0.5);
+            ++totals;
+            continue;
+        }
+        const auto column = std::find_if(std::begin(columns), std::end(columns), [&](double left) {
+            return word.box.right() > points(left) && word.box.right() <= points(left + 14.3) + 0.5;
+        });
+        ASSERT_NE(column, std::end(columns)) << word.box.right();
+        EXPECT_GE(word.box.left(), points(*column) - 0.5);
+        ++figures;
+    }
+    EXPECT_EQ(figures, 7);
+    EXPECT_EQ(totals, 1);
 }
 
 TEST_F(CountPrintoutTest, WithoutAScreenTheCountOfTheCompanyIsWrittenToPdf)

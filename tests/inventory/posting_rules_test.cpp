@@ -4,6 +4,7 @@
 // message, keeps the item on the screen in its mode and stores nothing.
 
 #include "count_item_fixture.h"
+#include "ui/datagrid.h"
 
 #include <functional>
 
@@ -50,6 +51,14 @@ protected:
     }
 
     int itemKey() const { return int(itemNumber("SEQUENCIAL_ITEM_BALANCO")); }
+
+    // What the item grid's "Dif." column shows for the current item.
+    QString shownDifference() const
+    {
+        const balanco::DataGrid* grid = detail()->cxGrid1;
+        const int column = int(grid->columns().indexOf(grid->columnOfField(QStringLiteral("QUANTIDADE_DIFERENCA"))));
+        return grid->shownText(grid->queryModel()->index(items()->currentRow(), column));
+    }
 };
 
 // --- Refusals ----------------------------------------------------------------------------------
@@ -256,12 +265,15 @@ TEST_F(PostingRulesTest, DifferenceIsCountedMinusStockAfterTheSaveAsAfterReloadi
         selectItem(2);
         // A shortage of three reads as one straight after the save, not as a surplus.
         EXPECT_NEAR(itemNumber("QUANTIDADE_DIFERENCA"), -3, 1e-9);
+        EXPECT_EQ(shownDifference(), QStringLiteral("-3,000"));
         saveShot(detail(), QStringLiteral("posting_difference_after_save"));
 
         items()->close();
         items()->open();
         selectItem(2);
         EXPECT_NEAR(itemNumber("QUANTIDADE_DIFERENCA"), -3, 1e-9);
+        EXPECT_EQ(shownDifference(), QStringLiteral("-3,000"));
+        saveShot(detail(), QStringLiteral("posting_difference_after_reload"));
         detail()->B_Sair->click();
     });
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();

@@ -190,6 +190,16 @@ TEST_F(Grid, NarrowCellsEllipsizeTextsAndNeverCutNumbers)
     EXPECT_FALSE(shortNumber.isEmpty());
     EXPECT_EQ(shortNumber, QString(shortNumber.size(), QLatin1Char('#')));
     form->grid->grab().save(QDir::tempPath() + QStringLiteral("/balanco_grid_narrow_cells.png"));
+    // The signs fill the cell's room and no more, whatever the width, measured as the style
+    // lays the text out (in fractions of a pixel): wider, the style would end them in "…" too.
+    const QFontMetricsF exact(form->grid->font());
+    const int margin = form->grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, form->grid) + 1;
+    for (int width = 20; width <= 80; ++width) {
+        form->grid->setColumnWidth(2, width);
+        const QString signs = form->grid->shownText(quantity);
+        const int room = form->grid->visualRect(quantity).width() - 2 * margin;
+        EXPECT_LE(exact.horizontalAdvance(signs), room) << width << " " << signs.toStdString();
+    }
 
     form->grid->setColumnWidth(2, 200);
     EXPECT_EQ(form->grid->shownText(quantity), QStringLiteral("2.469,000"));
