@@ -37,7 +37,8 @@ CREATE OR REPLACE TRIGGER balanco_antes_troca_almoxarifado_data
 -- The largest quantity and money amount a count keeps, positive or negative: nine integer
 -- digits with the decimals of the screens' formats (quantities 999.999.999,999, money
 -- 999.999.999,999999). The module holds numbers as doubles: within these limits every figure
--- is exact and the grids and the printout show it whole. One constraint per column, so that
+-- is exact, and the printout prints it whole (a grid column too narrow for it shows signs
+-- "#" until it is widened). One constraint per column, so that
 -- the message names the field as the screens caption it. Rows already stored are not checked
 -- (NOT VALID): a database that holds larger figures keeps them, and only new or changed rows
 -- must respect the limits.
