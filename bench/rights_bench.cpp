@@ -3,7 +3,9 @@
 // work on company 1 only and as the cluster's administrator (who owns the tables and passes
 // no check), in a database holding 10, 1,000 and 20,000 counts of company 1 and as many of
 // company 2. The other counts are empty, as most counts of past years are to these
-// statements. One table, side by side, from one run.
+// statements. One table, side by side, from one run. The statements go as the data layer
+// sends them: the writes prepared once per session and run again (as it keeps statements that
+// write), the queries planned for their values each time.
 //
 //   source .local/env && PGSERVICE=balanco_test BALANCO_BENCH_DB=balanco_test build/bench/rights_bench [repetitions]
 //
@@ -63,6 +65,20 @@ bool run(PGconn* on, const char* sql, std::vector<QByteArray> params = {})
     return ok(on, PQexecParams(on, sql, int(values.size()), nullptr, values.data(), nullptr, nullptr, 0));
 }
 
+// A write prepared on the session under its name (once).
+bool prepare(PGconn* on, const char* name, const char* sql)
+{
+    return ok(on, PQprepare(on, name, sql, 0, nullptr));
+}
+
+bool runPrepared(PGconn* on, const char* name, std::vector<QByteArray> params)
+{
+    std::vector<const char*> values;
+    for (const QByteArray& p : params)
+        values.push_back(p.constData());
+    return ok(on, PQexecPrepared(on, name, int(values.size()), values.data(), nullptr, nullptr, 0));
+}
+
 // Median milliseconds of `repetitions` runs of an operation.
 double medianMs(int repetitions, const std::function<bool()>& operation)
 {
@@ -97,13 +113,13 @@ struct Operations {
     }
     bool saveItem() const
     {
-        return run(on, "BEGIN") && run(on, itemUpdate, {firstItem, "12"}) && run(on, "COMMIT");
+        return run(on, "BEGIN") && runPrepared(on, "item_update", {firstItem, "12"}) && run(on, "COMMIT");
     }
     bool readLabel()
     {
         const QByteArray code = QByteArray::number(material);
         material = material >= 9999 ? 46 : material + 1;
-        return run(on, readingInsert, {countKey, code, code}) && run(on, latestReading, {countKey});
+        return runPrepared(on, "reading_insert", {countKey, code, code}) && run(on, latestReading, {countKey});
     }
     // 10,000 single-row updates, each its own transaction, sent without waiting for answers.
     bool pipelinedUpdates() const
@@ -112,7 +128,7 @@ struct Operations {
             return false;
         for (const QByteArray& k : itemKeys) {
             const char* values[] = {k.constData(), "12"};
-            PQsendQueryParams(on, itemUpdate, 2, nullptr, values, nullptr, nullptr, 0);
+            PQsendQueryPrepared(on, "item_update", 2, values, nullptr, nullptr, 0);
             PQpipelineSync(on);
         }
         bool good = true;
@@ -190,6 +206,9 @@ int main(int argc, char** argv)
         itemKeys.push_back(PQgetvalue(keys, row, 0));
     PQclear(keys);
 
+    for (PGconn* on : {storekeeper, admin})
+        if (!prepare(on, "item_update", itemUpdate) || !prepare(on, "reading_insert", readingInsert))
+            return EXIT_FAILURE;
     Operations asStorekeeper{storekeeper, firstItem, itemKeys};
     Operations asOwner{admin, firstItem, itemKeys};
     struct Step {
