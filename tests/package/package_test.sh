@@ -87,6 +87,11 @@ demo() {
   expect_status 0 install --demo "dbname=$db"
   expect_status 0 check "dbname=$db"
   grep -q "current (schema version $target_version)" "$work/out" || fail "check after install"
+  # An upgrade right after the install changes nothing, the version record included.
+  dump "$db" > "$work/first"
+  expect_status 0 upgrade --demo "dbname=$db"
+  dump "$db" > "$work/second"
+  diff -u "$work/first" "$work/second" || fail "an upgrade after the install changed the database"
   # One transaction makes the same objects and rights as the scripts applied one session each
   # (the data differs in the times the demo counts were finished).
   local template=${BALANCO_TEST_TEMPLATE:-balanco_test_tpl}
