@@ -1,13 +1,16 @@
 // What the data-access layer costs over plain libpq, measured side by side on one session:
-// a trivial statement, and 10,000 parameterised inserts in one transaction against one
+// a trivial statement, 10,000 parameterised inserts in one transaction against one
 // statement prepared by hand (plain, and under the savepoint per statement that Oracle's
-// statement-level rollback needs). Runs on the database libpq's environment names (only
-// temporary tables are written) and ends with the ratios layer/raw of the medians.
+// statement-level rollback needs), and 10,000 rows read through text functions, whose
+// results the translation puts under NULLIF (Oracle has no empty text), against the same
+// statement without NULLIF. Runs on the database libpq's environment names (only
+// temporary tables are written) and ends with the ratios of the medians.
 //
 //   source .local/env && build/bench/data_bench
 
 #include "data/connection.h"
 #include "data/errors.h"
+#include "data/oracle/translator.h"
 
 #include <QDateTime>
 #include <benchmark/benchmark.h>
@@ -145,6 +148,35 @@ void layerInserts(benchmark::State& state)
     }
 }
 
+// Text functions as an export layout's data query uses them, in the module's dialect, and the
+// same statement as PostgreSQL reads it without the NULLIF that the translation adds.
+const QString textsOracle = QStringLiteral(
+    "select substr(name, 1, 3) a, rpad(name, 12) b, trim(name) c, replace(name, 'e', 'E') d from bench_texts");
+constexpr const char* textsWithoutNullif =
+    "select substr(name, 1, 3) a, rpad(name, 12) b, btrim(name) c, replace(name, 'e', 'E') d from bench_texts";
+
+void readTexts(benchmark::State& state, const char* statement)
+{
+    for (auto _ : state) {
+        PGresult* r = PQexecPrepared(session, statement, 0, nullptr, nullptr, nullptr, 0);
+        if (PQntuples(r) != insertCount)
+            state.SkipWithError(PQresultErrorMessage(r));
+        PQclear(r);
+    }
+}
+
+void rawTexts(benchmark::State& state) { readTexts(state, "bench_texts"); }
+void rawTextsUnderNullif(benchmark::State& state) { readTexts(state, "bench_texts_nullif"); }
+
+void layerTexts(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const ResultSet rs = dataBase->run(textsOracle);
+        if (rs.rows.size() != insertCount)
+            state.SkipWithError("not every row");
+    }
+}
+
 // The console output, and at the end each layer/raw ratio of the real-time medians.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -156,18 +188,23 @@ public:
                 medians[run.run_name.function_name] = run.GetAdjustedRealTime();
     }
 
-    // Each layer median against each raw median of its family ("insert10k/raw", ...).
+    // Each layer median against each raw median of its family ("insert10k/raw", ...), and
+    // each other raw median against the plain raw one ("texts10k raw_nullif / raw").
     void printRatios() const
     {
         for (const auto& [name, time] : medians) {
-            const auto slash = name.rfind("/layer");
-            if (slash == std::string::npos)
-                continue;
+            const auto slash = name.rfind('/');
             const std::string family = name.substr(0, slash);
-            for (const auto& [other, otherTime] : medians)
-                if (other.rfind(family + "/raw", 0) == 0)
-                    std::printf("%-10s layer / %-14s = %.3f\n", family.c_str(),
-                                other.substr(family.size() + 1).c_str(), time / otherTime);
+            const std::string side = name.substr(slash + 1);
+            if (side == "layer") {
+                for (const auto& [other, otherTime] : medians)
+                    if (other.rfind(family + "/raw", 0) == 0)
+                        std::printf("%-10s layer / %-14s = %.3f\n", family.c_str(),
+                                    other.substr(family.size() + 1).c_str(), time / otherTime);
+            } else if (side.rfind("raw_", 0) == 0 && medians.count(family + "/raw")) {
+                std::printf("%-10s %-22s = %.3f\n", family.c_str(), (side + " / raw").c_str(),
+                            time / medians.at(family + "/raw"));
+            }
         }
     }
 
@@ -199,6 +236,11 @@ int main(int argc, char** argv)
     prepare("bench_insert", "insert into bench_items (id, name, qty, at) values ($1, $2, $3, $4)");
     prepare("bench_savepoint", "savepoint bench");
     prepare("bench_release", "release savepoint bench");
+    exec("create temporary table bench_texts (name varchar(40))");
+    exec("insert into bench_texts select 'material ' || i || ' de teste' from generate_series(1, 10000) i");
+    exec("analyze bench_texts");
+    prepare("bench_texts", textsWithoutNullif);
+    prepare("bench_texts_nullif", oracle::translate(textsOracle).steps.front().sql.toUtf8().constData());
     dataBase = Connection::named(QStringLiteral("Data_Base"));
     dataBase->attach(session);
 
@@ -209,6 +251,9 @@ int main(int argc, char** argv)
         ->UseRealTime()
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("insert10k/layer", layerInserts)->UseRealTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("texts10k/raw", rawTexts)->UseRealTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("texts10k/raw_nullif", rawTextsUnderNullif)->UseRealTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("texts10k/layer", layerTexts)->UseRealTime()->Unit(benchmark::kMillisecond);
 
     RatioReporter reporter;
     try {

@@ -356,6 +356,21 @@ Nodes rewriteReplace(const QString& name, const std::vector<Nodes>& args, const 
     return call(name, {args[0], args[1], replacement}, lead);
 }
 
+// REGEXP_REPLACE(source, pattern [, replacement [, position [, occurrence [, match]]]]): as
+// with REPLACE, a replacement left out or empty (Oracle's null) removes what the pattern finds.
+Nodes rewriteRegexpReplace(const QString& name, std::vector<Nodes> args, const QString& lead)
+{
+    requireArguments(args, 2, 6, QStringLiteral("REGEXP_REPLACE"));
+    const Nodes empty{word(QStringLiteral("''"))};
+    if (args.size() == 2)
+        args.push_back(empty);
+    else if (kindOf(args[2]) == ValueKind::Null)
+        args[2] = empty;
+    else if (!isLiteral(args[2]))
+        args[2] = call(QStringLiteral("COALESCE"), {args[2], empty}, QString());
+    return call(name, args, lead);
+}
+
 Nodes typeWithSize(const QString& name, const std::vector<Nodes>& sizes, const QString& lead)
 {
     if (sizes.empty())
@@ -669,6 +684,8 @@ Nodes LevelRewriter::rewriteFunction(const Node& name, const Node& arguments)
         return rewriteListagg(name, arguments);
     if (function == u"REPLACE")
         return rewriteReplace(name.token.text, args, lead);
+    if (function == u"REGEXP_REPLACE")
+        return rewriteRegexpReplace(name.token.text, args, lead);
     if (function == u"CONCAT") {
         requireArguments(args, 2, 2, QStringLiteral("CONCAT"));
         return concatenation(args, lead);

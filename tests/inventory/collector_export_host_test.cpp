@@ -29,30 +29,14 @@
 using balanco::test::HostLibrary;
 using balanco::test::PgConnection;
 using balanco::test::TestDatabase;
+using balanco::test::answer;
 using balanco::test::child;
-using balanco::test::visibleTopLevel;
+using balanco::test::messageBox;
+using balanco::test::shot;
 using balanco::test::visibleWindow;
 using balanco::test::whenShown;
 
 namespace {
-
-void shot(QWidget* window, const QString& name)
-{
-    QDir().mkpath(QStringLiteral("/tmp/shots"));
-    EXPECT_TRUE(window->grab().save(QStringLiteral("/tmp/shots/host_export_%1.png").arg(name)));
-}
-
-
-QWidget* messageBox() { return visibleTopLevel<QMessageBox>(); }
-
-
-void answer(QWidget* box, QMessageBox::StandardButton button)
-{
-    if (QAbstractButton* pressed = qobject_cast<QMessageBox*>(box)->button(button))
-        QTest::mouseClick(pressed, Qt::LeftButton);
-    else
-        ADD_FAILURE() << "the box has no such button: " << qobject_cast<QMessageBox*>(box)->text().toStdString();
-}
 
 // Picks the layout by a word of its description, confirms and reads the closing message.
 void exportWith(QWidget* detail, const QString& word, const QString& shotName, QStringList& boxes)
@@ -62,7 +46,7 @@ void exportWith(QWidget* detail, const QString& word, const QString& shotName, Q
             boxes << qobject_cast<QMessageBox*>(confirmation)->text();
             whenShown(messageBox, [&boxes, shotName](QWidget* done) {
                 boxes << qobject_cast<QMessageBox*>(done)->text();
-                shot(done, shotName);
+                shot(done, QStringLiteral("host_export_") + shotName);
                 answer(done, QMessageBox::Ok);
             });
             answer(confirmation, QMessageBox::Yes);
@@ -126,7 +110,7 @@ TEST(CollectorExportThroughTheHostsModule, DemoLayoutsWriteTheSampleFiles)
         child<QLineEdit>(detail, "Edit1")->setText(folder.path());
         for (const auto& layout : layouts)
             exportWith(detail, layout.word, QFileInfo(layout.file).baseName().toLower(), boxes);
-        shot(detail, QStringLiteral("detail"));
+        shot(detail, QStringLiteral("host_export_detail"));
         QTest::mouseClick(child<QAbstractButton>(detail, "B_Sair"), Qt::LeftButton);
         detailDone = true;
     });

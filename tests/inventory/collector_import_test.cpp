@@ -8,6 +8,7 @@
 #include "inventory/collector/collector_import.h"
 #include "lookup/pesquisa_global2.h"
 #include "ui/dbedit.h"
+#include "ui/dbtext.h"
 #include "ui/outside_program.h"
 #include "ui/system.h"
 
@@ -549,6 +550,39 @@ TEST_F(CollectorImportTest, RecordsThatChangedNothingAreTold)
         dialogs.clearRequests();
         list.reset();
     }
+}
+
+// Items that arrive from the collector import leave the count's state as it was: a pending
+// count stays "Pendente" with its new items, as the state of a count changes only when an item
+// is saved or deleted on the screens.
+TEST_F(CollectorImportTest, ItemsTheImportAddsLeaveTheCountsState)
+{
+    const QString inserting = QStringLiteral(
+        "INSERT INTO ZELTA_MAT.ITEM_BALANCO (SEQUENCIAL_ITEM_BALANCO, SEQUENCIAL_BALANCO, CODIGO_MATERIAL,\n"
+        "       QUANTIDADE_DIGITADA, CODIGO_UNIDADE_MEDIDA, QUANTIDADE, VALOR_UNITARIO, ORIGEM)\n"
+        "VALUES (ZELTA_MAT.SQ_ITEM_BALANCO.NEXTVAL, :SEQUENCIAL_BALANCO, :CODIGO_MATERIAL,\n"
+        "        :QUANTIDADE, 'CX', :QUANTIDADE, 2.5, 'M')");
+    defineLayout(QStringLiteral("TEXTO"),
+                 {{QStringLiteral("TMP_NOVOS"), 1, {}, inserting,
+                   {{QStringLiteral("CODIGO_MATERIAL"), QStringLiteral("N"), 6, QStringLiteral("999999"), 1},
+                    {QStringLiteral("QUANTIDADE"), QStringLiteral("N"), 3, QStringLiteral("999"), 7}}}});
+    addCount(930, 0, 0);
+    const QString path = writeFile(QStringLiteral("novos.txt"), "000001002\r\n000002005\r\n");
+    openList();
+    QString shownState;
+    openCount(930, [&] {
+        dialogs.answerText(path);
+        dialogs.answer(Answer::Yes);
+        dialogs.answer(Answer::Ok);
+        detail()->B_Importar->click();
+        EXPECT_EQ(items()->recordCount(), 2);
+        shownState = detail()->DBText2->text();
+        detail()->B_Sair->click();
+    });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    EXPECT_EQ(typedQuantities(930), QStringLiteral("1=2 2=5"));
+    EXPECT_EQ(shownState, QStringLiteral("Pendente"));
+    EXPECT_EQ(scalar("select situacao from zelta_mat.balanco where sequencial_balanco = 930"), QStringLiteral("0"));
 }
 
 TEST(CollectorImportNote, TheFirstTenRecordsAreListed)

@@ -7,7 +7,8 @@
 #                              packaged host prints a count to PDF
 #   package_test.sh upgrade    a database of the previous schema, with counts, items and
 #                              readings, is upgraded without any change to its data
-#   package_test.sh failure    an upgrade step that fails leaves the database as it was
+#   package_test.sh failure    an upgrade step that fails leaves the database as it was, also
+#                              after a script that makes a transaction of its own
 #   package_test.sh c-host     a C program built with the installed header and pkg-config
 #                              calls the entries through the real library
 # The folder of the packages is PACKAGE_TEST_DIR; PREVIOUS_SCHEMA_COMMIT names the commit
@@ -86,6 +87,11 @@ demo() {
   expect_status 0 install --demo "dbname=$db"
   expect_status 0 check "dbname=$db"
   grep -q "current (schema version $target_version)" "$work/out" || fail "check after install"
+  # An upgrade right after the install changes nothing, the version record included.
+  dump "$db" > "$work/first"
+  expect_status 0 upgrade --demo "dbname=$db"
+  dump "$db" > "$work/second"
+  diff -u "$work/first" "$work/second" || fail "an upgrade after the install changed the database"
   # One transaction makes the same objects and rights as the scripts applied one session each
   # (the data differs in the times the demo counts were finished).
   local template=${BALANCO_TEST_TEMPLATE:-balanco_test_tpl}
@@ -162,7 +168,10 @@ SQL
                            where n.nspname = 'zelta_mat' and not exists (select 1 from pg_constraint c where c.conindid = i.oid)
                            order by 1 limit 1")
   in_db "$db" -c "drop index $index"
+  dump "$db" > "$work/before-check"
   expect_status 1 check "dbname=$db"
+  dump "$db" > "$work/after-check"
+  diff -u "$work/before-check" "$work/after-check" || fail "check changed the database"
   grep -q "schema version 1, older than these scripts" "$work/out" || fail "check before the upgrade"
   grep -qx "  missing: index $index" "$work/out" || fail "check does not name the missing index $index"
   expect_status 3 install "dbname=$db"
@@ -197,17 +206,26 @@ SQL
   diff -u "$work/newer" "$work/newer-after" || fail "a refused downgrade changed the database"
 }
 
+# A step that fails leaves the database as it was and is named: a table planted where a step
+# replaces a view, in a step before any script that makes a transaction of its own and in one
+# after it; and a script that ends its own transaction with ROLLBACK is refused before any step.
 failure() {
-  local step
+  failure_at_view zelta_mat.v_item_balanco
+  failure_at_view zelta_fis.v_balanco_sem_conta_contabil
+  failure_of_a_script_rolling_back
+}
+
+failure_at_view() {
+  local view=$1 step
   previous_version_database
+  step=$(cd "$scripts/schema" && grep -lis "VIEW $view " ./*.sql | head -n 1)
+  [ -n "$step" ] || fail "no script makes the view $view"
   # The first step sets the database's search_path back (an early change that must be rolled
-  # back); a table where a later step replaces a view makes that step fail.
-  step=$(cd "$scripts/schema" && grep -lis 'VIEW zelta_mat.v_item_balanco' ./*.sql | head -n 1)
-  [ -n "$step" ] || fail "no script makes the view zelta_mat.v_item_balanco"
+  # back); the planted table makes the step of the view fail.
   in_db "$db" <<SQL
 ALTER DATABASE $db SET search_path = public;
-ALTER VIEW zelta_mat.v_item_balanco RENAME TO v_item_balanco_antiga;
-CREATE TABLE zelta_mat.v_item_balanco (plantada integer);
+ALTER VIEW $view RENAME TO ${view#*.}_antiga;
+CREATE TABLE $view (plantada integer);
 SQL
   local settings="select setconfig::text from pg_db_role_setting where setdatabase = (select oid from pg_database where datname = current_database()) and setrole = 0"
   in_db "$db" -c "$settings" > "$work/settings-before"
@@ -215,10 +233,23 @@ SQL
   expect_status 3 upgrade "dbname=$db"
   grep -q "upgrade failed at schema/${step#./}; nothing was changed" "$work/out" || fail "the failing step is not named"
   grep -q 'is not a view' "$work/out" || fail "the database's message is not shown"
+  ! grep -q 'transaction in progress' "$work/out" || fail "a script's own transaction ended the run's"
   dump "$db" > "$work/after"
-  diff -u "$work/before" "$work/after" || fail "a failed upgrade changed the database"
+  diff -u "$work/before" "$work/after" || fail "a failed upgrade at ${step#./} changed the database"
   in_db "$db" -c "$settings" > "$work/settings-after"
   diff -u "$work/settings-before" "$work/settings-after" || fail "a failed upgrade changed the database's settings"
+}
+
+failure_of_a_script_rolling_back() {
+  local copy=$work/scripts
+  previous_version_database
+  cp -r "$scripts" "$copy"
+  printf 'SELECT 1;\n/* undone on purpose */\nROLLBACK;\n' > "$copy/schema/950_rollback.sql"
+  dump "$db" > "$work/before"
+  expect_status 3 upgrade --scripts "$copy" "dbname=$db"
+  grep -q "schema/950_rollback.sql, line 3: ROLLBACK" "$work/out" || fail "the script's ROLLBACK is not named"
+  dump "$db" > "$work/after"
+  diff -u "$work/before" "$work/after" || fail "a refused script changed the database"
 }
 
 c_host() {

@@ -3,9 +3,13 @@
 // Finding the windows a screen shows, as tests that drive the module through the host's
 // library see them: top-level widgets only, never through the module's own pointers.
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QString>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -41,6 +45,25 @@ T* child(QWidget* window, const char* name)
     T* found = window->findChild<T*>(QLatin1String(name));
     EXPECT_NE(found, nullptr) << name;
     return found;
+}
+
+// The shown message box, or null.
+inline QWidget* messageBox() { return visibleTopLevel<QMessageBox>(); }
+
+// Presses a button of a shown message box; a failure of the test when it has no such button.
+inline void answer(QWidget* box, QMessageBox::StandardButton button)
+{
+    if (QAbstractButton* pressed = qobject_cast<QMessageBox*>(box)->button(button))
+        QTest::mouseClick(pressed, Qt::LeftButton);
+    else
+        ADD_FAILURE() << "the box has no such button: " << qobject_cast<QMessageBox*>(box)->text().toStdString();
+}
+
+// Writes the window's picture as /tmp/shots/NAME.png, for a person to look at.
+inline void shot(QWidget* window, const QString& name)
+{
+    QDir().mkpath(QStringLiteral("/tmp/shots"));
+    EXPECT_TRUE(window->grab().save(QStringLiteral("/tmp/shots/%1.png").arg(name)));
 }
 
 // Acts on a window once `find` sees it shown, from a timer, so that it also acts inside the

@@ -28,6 +28,10 @@
  *   text, n_value their order. The rows are private to the database session; DBSync reads
  *   and deletes them. LANGUAGE: "1" Portuguese (also when absent or not a number),
  *   "2" Spanish, "3" English.
+ * - Company: the module works on the company the host selected in the session and never
+ *   selects another on the host's connection, so a "*BDE*DEFAULT COMPANY" row changes
+ *   nothing. The module selects a company itself only on a connection it opens by itself,
+ *   which happens only when a query runs before the first DBSync: company 1.
  * - Errors: a failure inside an entry leaves it as a C++ exception derived from
  *   std::exception (balanco::Error). A host written in C++ catches it around the call and
  *   shows what(). C cannot catch it: in a C host it ends the process (std::terminate), so a
