@@ -3,11 +3,13 @@
 // through the screens next to the same statements sent bare through libpq:
 //   open_list     the count list's query opened again and painted
 //   open_detail   the count detail opened on the count (items in the grid, ready for keys)
-//   sort_items    the item query opened again sorted by another column, with the grid painted
-//                 (what the framework's title-click sort does; the item grid itself does not
-//                 sort on a title click)
-//   move_last     from the first item to the last, the grid following (no statement)
+//   sort_items    a click on the title "Nome" of the item grid, which sorts the items in memory
+//                 (ascending and descending in turn), with the grid painted; beside it the item
+//                 query sent bare with ORDER BY NOME_MATERIAL, what sorting by running the
+//                 statement again would cost
+//   move_last     Ctrl+End in the item grid from its first item, the grid painted (no statement)
 //   save_item     an item saved and the next one started in the item entry
+//   save_painted  the same, and the grid behind the item entry painted afterwards
 //   finish, undo  on items written right after the statistics were taken
 //   fold          100,000 barcode readings folded into the count's items
 //   printout      the count printout to PDF, next to a bare QPdfWriter loop drawing the same
@@ -48,9 +50,13 @@
 #include "ui/datagrid.h"
 #include "ui/dbedit.h"
 #include "ui/dialogs.h"
+#include "ui/language.h"
+#include "ui/regional.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QHeaderView>
+#include <QTest>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -214,27 +220,38 @@ void openDetail(int size)
     detail()->AlteraRegistro(list->Q_Balanco);
 }
 
-// The item query sorted by the material's name, one way and then the other.
-bool descending = false;
-void sortItems()
+DataGrid& itemGrid()
 {
-    const QString text = items().sql().text();
-    const qsizetype by = text.lastIndexOf(QStringLiteral("\n ORDER BY"));
-    descending = !descending;
-    items().sql().setText((by < 0 ? text : text.left(by)) + QStringLiteral("\n ORDER BY NOME_MATERIAL")
-                          + (descending ? QStringLiteral(" DESC") : QString()));
-    items().open();
+    return *detail()->cxGrid1;
+}
+
+// A click on the title of the column of the material's name: the items sorted by it, one way
+// and then the other, painted.
+void clickNameTitle()
+{
+    DataGrid& grid = itemGrid();
+    QHeaderView* titles = grid.horizontalHeader();
+    const int column = int(grid.columns().indexOf(grid.columnOfField(QStringLiteral("NOME_MATERIAL"))));
+    const QPoint centre(titles->sectionViewportPosition(column) + titles->sectionSize(column) / 2, titles->height() / 2);
+    QTest::mouseClick(titles->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
     QApplication::processEvents();
 }
 
+// The grid shows the items in their query's order again.
 void unsortItems()
 {
+    itemGrid().sortByField(QString(), Qt::AscendingOrder);
+    QApplication::processEvents();
+}
+
+// The item query opened again with ORDER BY NOME_MATERIAL, for the statement it sends.
+void reopenOrderedByName()
+{
     const QString text = items().sql().text();
-    const qsizetype by = text.lastIndexOf(QStringLiteral("\n ORDER BY"));
-    if (by >= 0) {
-        items().sql().setText(text.left(by));
-        items().open();
-    }
+    items().sql().setText(text + QStringLiteral("\n ORDER BY NOME_MATERIAL"));
+    items().open();
+    items().sql().setText(text);
+    items().open();
 }
 
 void newItemWithNextMaterial()
@@ -253,6 +270,13 @@ void saveItemAndStartNext()
     TF_Contagem_Balanco_Detalhe_Item* entry = detail()->F_Contagem_Balanco_Detalhe_Item;
     entry->Grava();
     entry->Novo();
+}
+
+// The same, and the grid behind the item entry painted as the user sees it.
+void saveItemStartNextAndPaint()
+{
+    saveItemAndStartNext();
+    QApplication::processEvents();
 }
 
 void finishOrUndo()
@@ -308,11 +332,21 @@ void sortStep(benchmark::State& state, int size, Side side)
     ensureShown(size);
     if (side == Side::Screen) {
         timeEach(state, {}, [size] {
-            sortItems();
-            return items().recordCount() >= size;
+            const Qt::SortOrder expected =
+                itemGrid().queryModel()->sortField() == QLatin1String("NOME_MATERIAL")
+                        && itemGrid().queryModel()->sortOrder() == Qt::AscendingOrder
+                    ? Qt::DescendingOrder
+                    : Qt::AscendingOrder;
+            clickNameTitle();
+            const QueryModel& model = *itemGrid().queryModel();
+            return model.sortField() == QLatin1String("NOME_MATERIAL") && model.sortOrder() == expected
+                && model.rowCount() >= size;
         });
     } else {
-        const Replay replay = Replay::of(sortItems);
+        const Replay replay = Replay::of(reopenOrderedByName).only([](const QByteArray& sql) {
+            return sql.contains("ORDER BY NOME_MATERIAL");
+        });
+        state.counters["statements"] = replay.size();
         timeEach(state, {}, [&] { return bench::replayed(session, replay, state); });
     }
     unsortItems();
@@ -321,26 +355,32 @@ void sortStep(benchmark::State& state, int size, Side side)
 void moveStep(benchmark::State& state, int size, Side)
 {
     ensureShown(size);
+    DataGrid& grid = itemGrid();
     timeEach(
         state,
-        [] {
-            items().first();
+        [&] {
+            grid.firstRow();
+            grid.setFocus();
             QApplication::processEvents();
         },
-        [size] {
-            items().last();
+        [&] {
+            QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
             QApplication::processEvents();
-            return items().currentRow() == items().recordCount() - 1;
+            return grid.currentShownRow() == grid.queryModel()->rowCount() - 1
+                && items().currentRow() == grid.queryModel()->queryRow(grid.currentShownRow());
         });
 }
 
-void saveStep(benchmark::State& state, int size, Side side)
+void saveStep(benchmark::State& state, int size, Side side, bool painted)
 {
     ensureShown(size);
     if (side == Side::Screen) {
-        timeEach(state, newItemWithNextMaterial, [] {
+        timeEach(state, newItemWithNextMaterial, [painted] {
             const int before = items().recordCount();
-            saveItemAndStartNext();
+            if (painted)
+                saveItemStartNextAndPaint();
+            else
+                saveItemAndStartNext();
             return items().recordCount() == before + 1;
         });
         return;
@@ -587,8 +627,10 @@ public:
             std::printf(" %9d:screen %9d:libpq %12s %8s", size, size, "screen/libpq", "growth");
         std::printf("\n");
         for (const std::string& step : steps) {
-            std::printf("%-12s", step.c_str());
             const double first = find(step, sizes.front(), Side::Screen);
+            if (first <= 0)
+                continue;  // not run (--benchmark_filter)
+            std::printf("%-12s", step.c_str());
             for (const int size : sizes) {
                 const double screen = find(step, size, Side::Screen);
                 const double bare = find(step, size, Side::Bare);
@@ -623,6 +665,16 @@ struct Step {
     bool bare;
 };
 
+void saveTimed(benchmark::State& state, int size, Side side)
+{
+    saveStep(state, size, side, false);
+}
+
+void savePaintedTimed(benchmark::State& state, int size, Side side)
+{
+    saveStep(state, size, side, true);
+}
+
 void finishTimed(benchmark::State& state, int size, Side side)
 {
     finishStep(state, size, side, true);
@@ -635,11 +687,11 @@ void undoTimed(benchmark::State& state, int size, Side side)
 
 const Step Steps[] = {
     {"open_list", listStep, 5, true},       {"open_detail", detailStep, 3, true},
-    {"sort_items", sortStep, 3, true},      {"move_last", moveStep, 10, false},
-    {"save_item", saveStep, 30, true},      {"finish", finishTimed, 2, true},
-    {"undo", undoTimed, 2, true},           {"fold", foldStep, 2, true},
-    {"printout", printoutStep, 1, true},    {"export", exportStep, 2, true},
-    {"import", importStep, 1, true},
+    {"sort_items", sortStep, 5, true},      {"move_last", moveStep, 40, false},
+    {"save_item", saveTimed, 100, true},    {"save_painted", savePaintedTimed, 40, false},
+    {"finish", finishTimed, 2, true},       {"undo", undoTimed, 2, true},
+    {"fold", foldStep, 2, true},            {"printout", printoutStep, 1, true},
+    {"export", exportStep, 2, true},        {"import", importStep, 1, true},
 };
 
 std::vector<int> sizesWanted(int* argc, char** argv)
@@ -668,6 +720,9 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // As the module sets it up on a workstation: its numbers, and the collation the item grid
+    // sorts texts by, those of the workstation or, without any (C), the Portuguese ones.
+    QLocale::setDefault(RegionalSettings::localeFor(LanguageDispatcher::Portuguese));
     sizes = sizesWanted(&argc, argv);
     benchmark::Initialize(&argc, argv);
 

@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QPointer>
 #include <algorithm>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace balanco {
@@ -18,16 +20,83 @@ const QString defaultDatabaseName = QStringLiteral("Data_Base");
 enum class RowStatus { Unchanged, Inserted, Modified, Deleted };
 
 // One row and its cached change. `original` holds the values as read once the row is being
-// changed (empty otherwise, so unchanged rows cost nothing more than their values); `origin`
-// is the row's place among the rows as last read or committed, so that cancelled deletions
-// come back where they were.
+// changed (empty otherwise, so unchanged rows cost nothing more than their values). `place`
+// orders the rows as last read or committed, so that cancelled deletions come back where they
+// were: the rows always stand in ascending places, a new row takes a place between its
+// neighbours' (all places are spread again only when two neighbours leave no room). Rows are
+// held by pointer, so a row inserted or removed among many moves pointers, not rows, and the
+// pending changes are kept as a list of their rows, so that applying and committing them
+// touches those rows only.
 struct Row {
     QVector<Value> values;
     QVector<Value> original;
-    int origin = -1;  // -1: a row inserted since the last read or commit
-    RowStatus status = RowStatus::Unchanged;
+    qint64 place = 0;
     quint64 changeOrder = 0;  // when the pending change was made
+    RowStatus status = RowStatus::Unchanged;
+    bool fresh = false;  // inserted since the last read or commit
 };
+
+using RowPtr = std::unique_ptr<Row>;
+
+// The rows of a query in their order, owned. They are held as plain pointers, so that a row
+// inserted or removed among a hundred thousand shifts the others with one memmove.
+class RowList {
+public:
+    RowList() = default;
+    RowList(const RowList&) = delete;
+    RowList& operator=(const RowList&) = delete;
+    RowList(RowList&& other) noexcept : m_rows(std::exchange(other.m_rows, {})) {}
+    RowList& operator=(RowList&& other) noexcept
+    {
+        if (this != &other) {
+            clear();
+            m_rows = std::exchange(other.m_rows, {});
+        }
+        return *this;
+    }
+    ~RowList() { clear(); }
+
+    size_t size() const { return m_rows.size(); }
+    bool empty() const { return m_rows.empty(); }
+    Row* operator[](size_t index) const { return m_rows[index]; }
+    Row* back() const { return m_rows.back(); }
+    std::vector<Row*>::const_iterator begin() const { return m_rows.begin(); }
+    std::vector<Row*>::const_iterator end() const { return m_rows.end(); }
+
+    void reserve(size_t count) { m_rows.reserve(count); }
+    void append(RowPtr row)
+    {
+        m_rows.push_back(row.get());
+        row.release();
+    }
+    void insert(size_t index, RowPtr row)
+    {
+        m_rows.insert(m_rows.begin() + std::ptrdiff_t(index), row.get());
+        row.release();
+    }
+    // Takes the row out of the list.
+    RowPtr take(size_t index)
+    {
+        RowPtr row(m_rows[index]);
+        m_rows.erase(m_rows.begin() + std::ptrdiff_t(index));
+        return row;
+    }
+    // Gives up the row, leaving an empty slot that only clear() or the destructor may meet.
+    Row* release(size_t index) { return std::exchange(m_rows[index], nullptr); }
+    void clear()
+    {
+        for (Row* row : m_rows)
+            delete row;
+        m_rows.clear();
+    }
+
+private:
+    std::vector<Row*> m_rows;
+};
+
+// The room between the places of rows as read: 2^32 new rows fit between two neighbours
+// before the places are spread again.
+constexpr qint64 kPlaceStep = qint64(1) << 32;
 
 QString nameKey(const QString& name)
 {
@@ -63,13 +132,9 @@ struct Query::Private {
     std::vector<std::unique_ptr<Field>> fields;
     QHash<QString, int> fieldIndex;  // upper-case name -> column
 
-    std::vector<Row> rows;
-    std::vector<Row> deletedRows;  // cached deletions
-    // The rows before this index are as last read or committed (unchanged, their origin their
-    // place, no original values), so that applying and committing look at the rows from here
-    // on only: a reading appended to a query of 100,000 costs what one of 10 does.
-    size_t settledRows = 0;
-    int pendingChanges = 0;
+    RowList rows;
+    std::vector<RowPtr> deletedRows;  // cached deletions
+    std::vector<Row*> pending;         // the rows with a cached change, here or deleted
     quint64 nextChangeOrder = 1;
 
     State state = State::Inactive;
@@ -107,13 +172,15 @@ struct Query::Private {
     void clampCurrent(int row);
     void checkBrowseMode();
     void beginInsert(bool atEnd);
+    qint64 placeBefore(int position);
+    void spreadPlaces();
     void discardInsert();
     void revertEdit();
     QVector<Value> oldValues(const Row& row) const;
 
     // --- cache ---
-    void unsettle(int row) { settledRows = std::min(settledRows, size_t(std::max(row, 0))); }
     void markChanged(Row& row, RowStatus status);
+    void forgetChange(const Row& row);
     void settleAll();
     std::vector<const Row*> pendingInOrder() const;
     UpdateSql& requireUpdateSql() const;
@@ -185,10 +252,14 @@ void Query::Private::load(ResultSet&& result)
         fields.emplace_back(new Field(q, i, column.name, column.type));
     }
     rows.reserve(size_t(result.rows.size()));
-    int origin = 0;
-    for (QVector<Value>& values : result.rows)
-        rows.push_back(Row{std::move(values), {}, origin++, RowStatus::Unchanged, 0});
-    settledRows = rows.size();
+    qint64 place = 0;
+    for (QVector<Value>& values : result.rows) {
+        auto row = std::make_unique<Row>();
+        row->values = std::move(values);
+        row->place = place;
+        place += kPlaceStep;
+        rows.append(std::move(row));
+    }
 }
 
 void Query::Private::clearData()
@@ -198,8 +269,7 @@ void Query::Private::clearData()
     fieldIndex.clear();
     rows.clear();
     deletedRows.clear();
-    settledRows = 0;
-    pendingChanges = 0;
+    pending.clear();
     editBackup.clear();
     modified = false;
     current = -1;
@@ -252,9 +322,12 @@ void Query::Private::beginInsert(bool atEnd)
 
     const int position = (atEnd || current < 0) ? int(rows.size()) : current;
     rowBeforeInsert = current;
+    auto row = std::make_unique<Row>();
+    row->values = QVector<Value>(columns.size());
+    row->place = placeBefore(position);
+    row->fresh = true;
     emit q->rowAboutToBeInserted(position);
-    unsettle(position);
-    rows.insert(rows.begin() + position, Row{QVector<Value>(columns.size()), {}, -1, RowStatus::Unchanged, 0});
+    rows.insert(size_t(position), std::move(row));
     bof = eof = false;
     modified = false;
     emit q->rowInserted(position);
@@ -273,12 +346,50 @@ void Query::Private::beginInsert(bool atEnd)
     call(q->afterScroll);
 }
 
+// A place between the rows at position - 1 and position, for a row inserted there.
+qint64 Query::Private::placeBefore(int position)
+{
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const bool atEnd = position >= int(rows.size());
+        const bool atStart = position <= 0;
+        if (atStart && atEnd)
+            return 0;
+        const qint64 after = atEnd ? rows.back()->place + 2 * kPlaceStep : rows[size_t(position)]->place;
+        const qint64 before = atStart ? after - 2 * kPlaceStep : rows[size_t(position) - 1]->place;
+        if (after - before >= 2)
+            return before + (after - before) / 2;
+        spreadPlaces();
+    }
+    throw Error(QStringLiteral("Não há lugar para um novo registro%1.").arg(nameForMessage(*q)));
+}
+
+// Gives the rows, and the deleted ones among them, places kPlaceStep apart again, in the
+// order they have.
+void Query::Private::spreadPlaces()
+{
+    std::stable_sort(deletedRows.begin(), deletedRows.end(),
+                     [](const RowPtr& a, const RowPtr& b) { return a->place < b->place; });
+    qint64 place = 0;
+    auto deleted = deletedRows.begin();
+    for (Row* row : rows) {
+        while (deleted != deletedRows.end() && (*deleted)->place < row->place) {
+            (*deleted++)->place = place;
+            place += kPlaceStep;
+        }
+        row->place = place;
+        place += kPlaceStep;
+    }
+    for (; deleted != deletedRows.end(); ++deleted) {
+        (*deleted)->place = place;
+        place += kPlaceStep;
+    }
+}
+
 void Query::Private::discardInsert()
 {
     const int position = current;
     emit q->rowAboutToBeRemoved(position);
-    unsettle(position);
-    rows.erase(rows.begin() + position);
+    rows.take(size_t(position));
     modified = false;
     emit q->rowRemoved(position);
     setState(State::Browse);
@@ -288,7 +399,7 @@ void Query::Private::discardInsert()
 
 void Query::Private::revertEdit()
 {
-    Row& row = rows[size_t(current)];
+    Row& row = *rows[size_t(current)];
     row.values = editBackup;
     if (row.status == RowStatus::Unchanged)
         row.original.clear();
@@ -300,7 +411,7 @@ void Query::Private::revertEdit()
 
 QVector<Value> Query::Private::oldValues(const Row& row) const
 {
-    if (row.origin < 0)
+    if (row.fresh)
         return {};
     return row.original.isEmpty() ? row.values : row.original;
 }
@@ -311,46 +422,48 @@ QVector<Value> Query::Private::oldValues(const Row& row) const
 void Query::Private::markChanged(Row& row, RowStatus status)
 {
     if (row.status == RowStatus::Unchanged)
-        ++pendingChanges;
+        pending.push_back(&row);
     row.status = status;
     row.changeOrder = nextChangeOrder++;
 }
 
-// Takes every row as it is now as the rows read from the database. The rows before
-// settledRows are so already and keep their places.
+// The row's change is dropped from the pending ones (a new row deleted before it was written).
+void Query::Private::forgetChange(const Row& row)
+{
+    const auto found = std::find(pending.begin(), pending.end(), &row);
+    if (found != pending.end())
+        pending.erase(found);
+}
+
+// Takes every row as it is now as the rows read from the database. Only the rows with a
+// pending change, and the current one, can differ from rows as read.
 void Query::Private::settleAll()
 {
-    const size_t from = std::min(settledRows, rows.size());
-    int origin = from == 0 ? 0 : rows[from - 1].origin + 1;
-    for (size_t i = from; i < rows.size(); ++i) {
-        Row& row = rows[i];
-        const bool beingInserted = state == State::Insert && int(i) == current;
-        row.status = RowStatus::Unchanged;
-        row.changeOrder = 0;
-        if (beingInserted)
-            continue;
-        const bool beingEdited = state == State::Edit && int(i) == current;
-        row.original = beingEdited ? editBackup : QVector<Value>();
-        row.origin = origin++;
+    for (Row* row : pending) {
+        row->status = RowStatus::Unchanged;
+        row->changeOrder = 0;
+        row->original.clear();
+        row->fresh = false;
     }
-    // A row being inserted or edited is not settled: its post changes it again.
-    settledRows = isEditing() ? size_t(current) : rows.size();
+    pending.clear();
     deletedRows.clear();
-    pendingChanges = 0;
+    if (current >= 0 && current < int(rows.size()) && state != State::Insert) {
+        // Written at once without cached updates: the row posted last is as read now.
+        Row& row = *rows[size_t(current)];
+        row.fresh = false;
+        row.original = state == State::Edit ? editBackup : QVector<Value>();
+    }
 }
 
 std::vector<const Row*> Query::Private::pendingInOrder() const
 {
-    std::vector<const Row*> pending;
-    for (size_t i = std::min(settledRows, rows.size()); i < rows.size(); ++i) {
-        if (rows[i].status != RowStatus::Unchanged)
-            pending.push_back(&rows[i]);
-    }
-    for (const Row& row : deletedRows)
-        pending.push_back(&row);
-    std::sort(pending.begin(), pending.end(),
+    std::vector<const Row*> inOrder;
+    inOrder.reserve(pending.size());
+    for (const Row* row : pending)
+        inOrder.push_back(row);
+    std::sort(inOrder.begin(), inOrder.end(),
               [](const Row* a, const Row* b) { return a->changeOrder < b->changeOrder; });
-    return pending;
+    return inOrder;
 }
 
 UpdateSql& Query::Private::requireUpdateSql() const
@@ -690,14 +803,14 @@ Value Query::value(int row, int column) const
 {
     if (row < 0 || row >= int(d->rows.size()) || column < 0 || column >= d->columns.size())
         return {};
-    return d->rows[size_t(row)].values.at(column);
+    return d->rows[size_t(row)]->values.at(column);
 }
 
 Value Query::oldValue(int row, int column) const
 {
     if (row < 0 || row >= int(d->rows.size()) || column < 0 || column >= d->columns.size())
         return {};
-    const QVector<Value> old = d->oldValues(d->rows[size_t(row)]);
+    const QVector<Value> old = d->oldValues(*d->rows[size_t(row)]);
     return old.isEmpty() ? Value() : old.at(column);
 }
 
@@ -722,10 +835,9 @@ void Query::edit()
     }
     d->requireModifiable();
     d->call(beforeEdit);
-    Row& row = d->rows[size_t(d->current)];
+    Row& row = *d->rows[size_t(d->current)];
     d->editBackup = row.values;
-    d->unsettle(d->current);
-    if (row.status == RowStatus::Unchanged && row.origin >= 0)
+    if (row.status == RowStatus::Unchanged && !row.fresh)
         row.original = row.values;
     d->modified = false;
     d->setState(State::Edit);
@@ -737,9 +849,8 @@ void Query::post()
     d->requireEditing();
     d->call(beforePost);
     d->requireEditing();  // the handler may have cancelled
-    Row& row = d->rows[size_t(d->current)];
+    Row& row = *d->rows[size_t(d->current)];
     const bool inserting = d->state == State::Insert;
-    d->unsettle(d->current);
     if (!d->cachedUpdates)
         d->write(inserting ? UpdateSql::Kind::Insert : UpdateSql::Kind::Modify, row);
     else if (inserting)
@@ -784,22 +895,20 @@ void Query::remove()
 
     const int position = d->current;
     if (!d->cachedUpdates)
-        d->write(UpdateSql::Kind::Delete, d->rows[size_t(position)]);
+        d->write(UpdateSql::Kind::Delete, *d->rows[size_t(position)]);
     if (d->state == State::Edit)
         d->revertEdit();
 
     emit rowAboutToBeRemoved(position);
-    d->unsettle(position);
-    Row removed = std::move(d->rows[size_t(position)]);
-    d->rows.erase(d->rows.begin() + position);
+    RowPtr removed = d->rows.take(size_t(position));
     if (d->cachedUpdates) {
-        if (removed.status == RowStatus::Inserted) {
-            --d->pendingChanges;  // never written: nothing to delete
+        if (removed->status == RowStatus::Inserted) {
+            d->forgetChange(*removed);  // never written: nothing to delete
         } else {
-            if (!removed.original.isEmpty())
-                removed.values = std::move(removed.original);
-            removed.original.clear();
-            d->markChanged(removed, RowStatus::Deleted);
+            if (!removed->original.isEmpty())
+                removed->values = std::move(removed->original);
+            removed->original.clear();
+            d->markChanged(*removed, RowStatus::Deleted);
             d->deletedRows.push_back(std::move(removed));
         }
     } else {
@@ -840,7 +949,7 @@ void Query::setUpdateSql(UpdateSql* updateSql)
 
 bool Query::updatesPending() const
 {
-    return d->pendingChanges > 0;
+    return !d->pending.empty();
 }
 
 void Query::applyUpdates()
@@ -885,36 +994,38 @@ void Query::cancelUpdates()
     if (d->state == State::Inactive)
         return;
     cancel();
-    if (d->pendingChanges == 0)
+    if (d->pending.empty())
         return;
 
     emit rowsAboutToBeReset();
     std::stable_sort(d->deletedRows.begin(), d->deletedRows.end(),
-                     [](const Row& a, const Row& b) { return a.origin < b.origin; });
-    std::vector<Row> restored;
+                     [](const RowPtr& a, const RowPtr& b) { return a->place < b->place; });
+    RowList restored;
     restored.reserve(d->rows.size() + d->deletedRows.size());
     auto deleted = d->deletedRows.begin();
-    for (Row& row : d->rows) {
-        if (row.status == RowStatus::Inserted)
-            continue;
-        while (deleted != d->deletedRows.end() && deleted->origin < row.origin)
-            restored.push_back(std::move(*deleted++));
-        restored.push_back(std::move(row));
+    for (size_t i = 0; i < d->rows.size(); ++i) {
+        const Row* row = d->rows[i];
+        if (row->status == RowStatus::Inserted)
+            continue;  // dropped with the old list
+        while (deleted != d->deletedRows.end() && (*deleted)->place < row->place)
+            restored.append(std::move(*deleted++));
+        restored.append(RowPtr(d->rows.release(i)));
     }
     while (deleted != d->deletedRows.end())
-        restored.push_back(std::move(*deleted++));
-    for (Row& row : restored) {
-        if (!row.original.isEmpty())
-            row.values = std::move(row.original);
-        row.original.clear();
-        row.status = RowStatus::Unchanged;
-        row.changeOrder = 0;
+        restored.append(std::move(*deleted++));
+    for (Row* row : d->pending) {
+        if (row->status == RowStatus::Inserted)
+            continue;  // dropped with the old list
+        if (!row->original.isEmpty())
+            row->values = std::move(row->original);
+        row->original.clear();
+        row->status = RowStatus::Unchanged;
+        row->changeOrder = 0;
     }
 
     d->rows = std::move(restored);
-    d->settledRows = d->rows.size();
     d->deletedRows.clear();
-    d->pendingChanges = 0;
+    d->pending.clear();
     emit rowsReset();
     const int row = d->current;
     d->current = -1;
@@ -933,7 +1044,7 @@ void Query::requireFieldWritable(const Field& field) const
 
 void Query::setCurrentValue(int column, const Value& value)
 {
-    d->rows[size_t(d->current)].values[column] = value;
+    d->rows[size_t(d->current)]->values[column] = value;
     d->modified = true;
     emit valueChanged(d->current, column);
 }

@@ -79,12 +79,12 @@ public:
             return {};
         if (isCheckColumn(index.column())) {
             if (role == Qt::CheckStateRole)
-                return m_dialog->isMarked(index.row()) ? Qt::Checked : Qt::Unchecked;
+                return m_dialog->isMarked(queryRow(index.row())) ? Qt::Checked : Qt::Unchecked;
             if (role == Qt::DisplayRole)
                 return {};
         }
         if (role == Qt::ForegroundRole)
-            return isInactive(index.row()) ? QVariant(kInactiveText) : QVariant();
+            return isInactive(queryRow(index.row())) ? QVariant(kInactiveText) : QVariant();
         return QueryModel::data(index, role);
     }
 
@@ -100,7 +100,7 @@ public:
     {
         if (!index.isValid() || role != Qt::CheckStateRole || !isCheckColumn(index.column()))
             return false;
-        return runGuarded([&] { m_dialog->setMark(index.row(), value.toInt() == Qt::Checked); });
+        return runGuarded([&] { m_dialog->setMark(queryRow(index.row()), value.toInt() == Qt::Checked); });
     }
 
 private:

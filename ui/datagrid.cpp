@@ -5,6 +5,7 @@
 #include "ui/fittedtext.h"
 #include "ui/gridtexts.h"
 #include "ui/guard.h"
+#include "ui/hourglass.h"
 #include "ui/style.h"
 
 #include <QApplication>
@@ -72,8 +73,7 @@ DataGrid::DataGrid(const QString& name, QWidget* parent) : QTableView(parent)
     titles->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     titles->setSectionsClickable(true);
     titles->setHighlightSections(false);
-    connect(titles, &QHeaderView::sectionClicked, this,
-            [this](int column) { emit titleClicked(m_model->fieldNameAt(column)); });
+    connect(titles, &QHeaderView::sectionClicked, this, &DataGrid::onTitleClicked);
     // A width the user drags stays with the column when the query opens again.
     connect(titles, &QHeaderView::sectionResized, this, [this](int column, int, int width) {
         GridColumn* own = m_model->column(column);
@@ -95,6 +95,70 @@ void DataGrid::showSortIndicator(const QString& fieldName, Qt::SortOrder order)
         }
     }
     titles->setSortIndicatorShown(false);
+}
+
+void DataGrid::onTitleClicked(int column)
+{
+    const QString fieldName = m_model->fieldNameAt(column);
+    if (m_sortsOnTitleClick && !fieldName.isEmpty()) {
+        // The same column again turns the order round; another column starts ascending.
+        const bool again = m_model->sortField().compare(fieldName, Qt::CaseInsensitive) == 0
+                           && m_model->sortOrder() == Qt::AscendingOrder;
+        runGuarded([&] { sortByField(fieldName, again ? Qt::DescendingOrder : Qt::AscendingOrder); });
+    }
+    emit titleClicked(fieldName);
+}
+
+void DataGrid::sortByField(const QString& fieldName, Qt::SortOrder order)
+{
+    const HourglassGuard hourglass;
+    m_model->sortByField(fieldName, order);
+}
+
+// The arrow shows the model's order, and the current record stays in sight.
+void DataGrid::showModelSort()
+{
+    showSortIndicator(m_model->sortField(), m_model->sortOrder());
+    if (currentIndex().isValid())
+        scrollTo(currentIndex());
+}
+
+int DataGrid::currentShownRow() const
+{
+    const Query* query = this->query();
+    return query && query->isActive() ? m_model->modelRow(query->currentRow()) : -1;
+}
+
+void DataGrid::moveToShownRow(int row)
+{
+    Query* query = this->query();
+    if (!query || row < 0 || row >= m_model->rowCount())
+        return;
+    query->moveTo(m_model->queryRow(row));
+}
+
+void DataGrid::firstRow()
+{
+    moveToShownRow(0);
+}
+
+void DataGrid::lastRow()
+{
+    moveToShownRow(m_model->rowCount() - 1);
+}
+
+void DataGrid::nextRow()
+{
+    const int row = currentShownRow();
+    if (row >= 0 && row + 1 < m_model->rowCount())
+        moveToShownRow(row + 1);
+}
+
+void DataGrid::priorRow()
+{
+    const int row = currentShownRow();
+    if (row > 0)
+        moveToShownRow(row - 1);
 }
 
 void DataGrid::setDataSource(DataSource* dataSource)
@@ -121,6 +185,12 @@ void DataGrid::setQueryModel(QueryModel* model)
     connect(model, &QueryModel::columnsChanged, this, &DataGrid::applyColumnLayout);
     // The titles forget their widths when the rows are replaced.
     connect(model, &QAbstractItemModel::modelReset, this, &DataGrid::applyColumnLayout);
+    connect(model, &QueryModel::sortChanged, this, &DataGrid::showModelSort);
+    // A saved row that goes to its place in the order stays in sight.
+    connect(model, &QAbstractItemModel::rowsMoved, this, [this] {
+        if (currentIndex().isValid())
+            scrollTo(currentIndex());
+    });
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, &DataGrid::moveQueryTo);
     applyColumnLayout();
     selectQueryRow();
@@ -189,7 +259,7 @@ void DataGrid::followDataSet()
 void DataGrid::selectQueryRow()
 {
     const Query* query = this->query();
-    const int row = query ? query->currentRow() : -1;
+    const int row = query ? m_model->modelRow(query->currentRow()) : -1;
     if (row < 0 || row >= m_model->rowCount())
         return;
     const QModelIndex current = currentIndex();
@@ -209,10 +279,13 @@ void DataGrid::moveQueryTo(const QModelIndex& current)
     // While the query inserts or removes a row the view's current row shifts with the rows:
     // no choice of the user, and moving the query then would post the row being discarded.
     if (m_followingQuery || m_model->rowsChanging() || !current.isValid() || !query
-        || !query->isActive() || current.row() == query->currentRow())
+        || !query->isActive())
+        return;
+    const int row = m_model->queryRow(current.row());
+    if (row < 0 || row == query->currentRow())
         return;
     // A move the query refuses (a row that cannot be posted) leaves the grid on its row.
-    if (!runGuarded([&] { query->moveTo(current.row()); }))
+    if (!runGuarded([&] { query->moveTo(row); }))
         selectQueryRow();
 }
 

@@ -4,6 +4,14 @@
 // select the row. Whole rows are selected; cells never edit. Columns are added in code (field,
 // title, width, alignments, visibility, display format); a grid without columns shows every
 // field. A click on a column title and a double click anywhere in the grid are signalled.
+//
+// A grid the screen lets sort (setSortsOnTitleClick) sorts its rows in memory on a title
+// click, as the classic grid view does: no statement runs again. The first click on a column
+// sorts ascending, the next click on it descending, a click on another column ascending; the
+// title shows Qt's sort arrow; the current row stays on its record. The order is the model's
+// (QueryModel::sortByField): the query keeps its own, and the grid maps its rows to the
+// query's, so moving in the grid (keys, firstRow, lastRow, nextRow, priorRow) follows the
+// order it shows, and a reload of the query keeps it.
 
 #include "ui/datasource.h"
 #include "ui/querymodel.h"
@@ -57,6 +65,22 @@ public:
     // name, or a field no column shows, takes the arrow away.
     void showSortIndicator(const QString& fieldName, Qt::SortOrder order);
 
+    // A title click sorts the rows in memory (off unless the screen switches it on).
+    void setSortsOnTitleClick(bool sorts) { m_sortsOnTitleClick = sorts; }
+    bool sortsOnTitleClick() const { return m_sortsOnTitleClick; }
+    // Sorts the rows shown by that field, as a title click does (an empty name: the query's
+    // order), with the arrow on its column.
+    void sortByField(const QString& fieldName, Qt::SortOrder order);
+
+    // Moves the query to the row the grid shows first, last, after or before the current one
+    // (nothing at either end); a move the query refuses throws.
+    void firstRow();
+    void lastRow();
+    void nextRow();
+    void priorRow();
+    // The row the grid shows the query's current row in; -1 when none.
+    int currentShownRow() const;
+
     // Odd rows shaded light grey.
     void setOddRowsShaded(bool shaded);
     bool oddRowsShaded() const { return alternatingRowColors(); }
@@ -82,6 +106,9 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void onTitleClicked(int column);
+    void showModelSort();
+    void moveToShownRow(int row);
     void followDataSet();
     void selectQueryRow();
     void moveQueryTo(const QModelIndex& current);
@@ -99,6 +126,7 @@ private:
     bool m_applyingLayout = false;  // widths are being set by the grid, not dragged
     bool m_fitColumns = false;
     bool m_readOnly = true;
+    bool m_sortsOnTitleClick = false;
 };
 
 } // namespace balanco

@@ -185,6 +185,53 @@ TEST_F(QueryCacheTest, EveryRoundIsWrittenWhereverItsRowsAreAndCancelledToTheLas
     EXPECT_EQ(query->fieldByName("NOME")->oldAsString(), "dois e meio");
 }
 
+// New rows take places between their neighbours: many at one place (more than the room
+// between two rows as read halves into) and deletions around them still come back where they
+// were, and the rows committed among them are rows as read.
+TEST_F(QueryCacheTest, ManyRowsInsertedAtOnePlaceAndCancelledDeletionsKeepTheOrder)
+{
+    auto query = openItems();
+    query->moveTo(1);  // "dois"
+    for (int i = 0; i < 70; ++i) {
+        query->insert();  // each before the one inserted last
+        query->fieldByName("ID")->setAsFloat(100 + i);
+        query->fieldByName("NOME")->setAsString(QString::number(100 + i));
+        query->post();
+    }
+    ASSERT_EQ(query->recordCount(), 73);
+    EXPECT_EQ(query->value(1, 1).toString(), "169");
+    EXPECT_EQ(query->value(70, 1).toString(), "100");
+    EXPECT_EQ(query->value(71, 1).toString(), "dois");
+    query->applyUpdates();
+    query->commitUpdates();
+    EXPECT_FALSE(query->updatesPending());
+    EXPECT_EQ(query->oldValue(1, 1).toString(), "169");  // read, as the database has it now
+
+    // Deletions among the committed rows, and many new rows where one of them was (the places
+    // are spread again while the deletions wait), cancelled.
+    query->moveTo(0);
+    query->remove();   // "um"
+    query->moveTo(69);
+    query->remove();   // "100"
+    query->moveTo(34);
+    query->remove();   // "135"
+    for (int i = 0; i < 40; ++i) {
+        query->insert();
+        query->fieldByName("ID")->setAsFloat(1000 + i);
+        query->fieldByName("NOME")->setAsString("novo");
+        query->post();
+    }
+    ASSERT_EQ(query->recordCount(), 110);
+    query->cancelUpdates();
+    ASSERT_EQ(query->recordCount(), 73);
+    QStringList expected{"um"};
+    for (int i = 69; i >= 0; --i)
+        expected << QString::number(100 + i);
+    expected << "dois" << "tres";
+    EXPECT_EQ(columnText(*query, 1), expected);
+    EXPECT_EQ(look->scalar("SELECT count(*) FROM qry_item"), "73");
+}
+
 TEST_F(QueryCacheTest, CancelAfterAFailedDeleteBringsTheRowBackWhereItWas)
 {
     auto query = openItems();

@@ -12,6 +12,7 @@
 #include "ui/scripteddialogs.h"
 
 #include <QApplication>
+#include <QCollator>
 #include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -367,3 +368,184 @@ TEST_F(Grid, FittedColumnsShareTheWidthInProportion)
 }
 
 } // namespace
+
+// --- In-memory sort -------------------------------------------------------------------------
+
+namespace {
+
+// The IDs the grid shows, top to bottom.
+QList<int> shownIds(const Form& form)
+{
+    QList<int> ids;
+    for (int row = 0; row < form.model->rowCount(); ++row)
+        ids << form.cell(row, 0).toInt();
+    return ids;
+}
+
+void clickTitle(const Form& form, int column)
+{
+    QHeaderView* header = form.grid->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(column) + 10, header->height() / 2));
+}
+
+} // namespace
+
+TEST_F(Grid, ATitleClickSortsInMemoryOnlyWhereTheScreenSwitchesItOn)
+{
+    form->addColumns();
+    form->open(12);
+    form->showActive();
+    QSignalSpy titles(form->grid, &DataGrid::titleClicked);
+
+    clickTitle(*form, 1);
+    EXPECT_EQ(shownIds(*form).first(), 1);  // the list screens sort by their statement
+    EXPECT_TRUE(form->model->sortField().isEmpty());
+
+    form->grid->setSortsOnTitleClick(true);
+    clickTitle(*form, 1);
+    // "Item 10" < "Item 11" < "Item 12" < "Item 2" as texts.
+    EXPECT_EQ(shownIds(*form), (QList<int>{1, 10, 11, 12, 2, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(form->model->sortField(), "NOME");
+    EXPECT_EQ(titles.size(), 2);  // still signalled
+    clickTitle(*form, 1);
+    EXPECT_EQ(shownIds(*form), (QList<int>{9, 8, 7, 6, 5, 4, 3, 2, 12, 11, 10, 1}));
+    EXPECT_EQ(form->model->sortOrder(), Qt::DescendingOrder);
+    clickTitle(*form, 2);  // QUANTIDADE, numbers
+    EXPECT_EQ(shownIds(*form), (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+    EXPECT_EQ(form->grid->horizontalHeader()->sortIndicatorSection(), 2);
+    EXPECT_EQ(form->grid->horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
+
+    // Back to the query's order.
+    form->grid->sortByField(QString(), Qt::AscendingOrder);
+    EXPECT_FALSE(form->grid->horizontalHeader()->isSortIndicatorShown());
+    EXPECT_EQ(form->model->queryRow(3), 3);
+}
+
+TEST_F(Grid, SortingTenThousandRowsFormatsOnlyTheCellsInView)
+{
+    form->addColumns();
+    form->grid->setSortsOnTitleClick(true);
+    form->grid->setFixedHeight(form->grid->horizontalHeader()->sizeHint().height()
+                               + 20 * form->grid->verticalHeader()->defaultSectionSize() + 4);
+    form->open(kRows);
+    form->showActive();
+    form->query->moveTo(4999);  // ID 5000
+    QApplication::processEvents();
+
+    form->model->cellsShown = 0;
+    clickTitle(*form, 2);
+    clickTitle(*form, 2);  // descending: ID 10000 first
+    QApplication::processEvents();
+    EXPECT_LT(form->model->cellsShown, 1000);  // the keys come from the query, not the cells
+    EXPECT_EQ(form->cell(0, 0), "10000");
+    EXPECT_EQ(form->cell(kRows - 1, 0), "1");
+    // The current row stays on its record, in sight.
+    EXPECT_EQ(form->query->currentRow(), 4999);
+    EXPECT_EQ(form->grid->currentIndex().row(), kRows - 5000);
+    EXPECT_TRUE(form->grid->viewport()->rect().intersects(form->grid->visualRect(form->grid->currentIndex())));
+    EXPECT_EQ(form->model->queryRow(form->grid->currentIndex().row()), 4999);
+    EXPECT_EQ(form->model->modelRow(4999), kRows - 5000);
+
+    // Saved with the smallest quantity it goes to the end, and the grid follows it there.
+    form->query->edit();
+    form->query->fieldByName("QUANTIDADE")->setAsFloat(-1);
+    form->query->post();
+    QApplication::processEvents();
+    EXPECT_EQ(form->grid->currentIndex().row(), kRows - 1);
+    EXPECT_EQ(form->cell(kRows - 1, 0), "5000");
+    EXPECT_EQ(form->cell(kRows - 2, 0), "1");
+    EXPECT_TRUE(form->grid->viewport()->rect().intersects(form->grid->visualRect(form->grid->currentIndex())));
+    EXPECT_LT(form->model->cellsShown, 2000);
+}
+
+TEST_F(Grid, DatesAndNullsSortAndRowsComeAndGoInTheOrderShown)
+{
+    form->addColumns();
+    form->open(6);
+    form->showActive();
+    // Nulls, and equal dates that keep the query's order.
+    form->query->moveTo(3);
+    form->query->edit();
+    form->query->fieldByName("DATA")->clear();
+    form->query->post();
+    form->query->moveTo(1);
+    form->query->edit();
+    form->query->fieldByName("DATA")->setValue(form->query->value(4, 4));  // the date of ID 5
+    form->query->post();
+
+    form->grid->sortByField("DATA", Qt::AscendingOrder);
+    EXPECT_EQ(shownIds(*form), (QList<int>{4, 1, 3, 2, 5, 6}));
+    form->grid->sortByField("DATA", Qt::DescendingOrder);
+    EXPECT_EQ(shownIds(*form), (QList<int>{6, 2, 5, 3, 1, 4}));
+
+    // A new row shows before the row it is inserted before; posted, it goes to its place.
+    form->grid->sortByField("QUANTIDADE", Qt::DescendingOrder);
+    EXPECT_EQ(shownIds(*form), (QList<int>{6, 5, 4, 3, 2, 1}));
+    form->query->moveTo(2);  // ID 3, shown fourth
+    form->query->insert();
+    EXPECT_EQ(form->grid->currentIndex().row(), 3);
+    EXPECT_EQ(form->cell(3, 0), "");
+    EXPECT_EQ(form->cell(4, 0), "3");
+    form->query->fieldByName("ID")->setAsFloat(77);
+    form->query->fieldByName("QUANTIDADE")->setAsFloat(99999999);
+    form->query->post();
+    EXPECT_EQ(shownIds(*form), (QList<int>{77, 6, 5, 4, 3, 2, 1}));
+    EXPECT_EQ(form->grid->currentIndex().row(), 0);
+    EXPECT_EQ(form->query->fieldByName("ID")->asInteger(), 77);
+
+    // A changed row moves to its place, the current row with it.
+    form->grid->nextRow();
+    form->grid->nextRow();  // ID 5
+    form->query->edit();
+    form->query->fieldByName("QUANTIDADE")->setAsFloat(-1);
+    form->query->post();
+    EXPECT_EQ(shownIds(*form), (QList<int>{77, 6, 4, 3, 2, 1, 5}));
+    EXPECT_EQ(form->grid->currentShownRow(), 6);
+    EXPECT_EQ(form->query->fieldByName("ID")->asInteger(), 5);
+
+    // A deleted row goes; the others keep their order.
+    form->grid->firstRow();
+    form->query->remove();
+    EXPECT_EQ(shownIds(*form), (QList<int>{6, 4, 3, 2, 1, 5}));
+    EXPECT_EQ(form->grid->currentIndex().row(), form->model->modelRow(form->query->currentRow()));
+
+    // Every change put back (the rows read again from the cache), still in the order.
+    form->query->cancelUpdates();
+    EXPECT_EQ(shownIds(*form), (QList<int>{6, 5, 4, 3, 2, 1}));
+    // And read again from the database.
+    form->open(8);
+    EXPECT_EQ(shownIds(*form), (QList<int>{8, 7, 6, 5, 4, 3, 2, 1}));
+    EXPECT_EQ(form->model->sortField(), "QUANTIDADE");
+}
+
+TEST_F(Grid, ManyTextsSortAsTheCollationComparesThemOneByOne)
+{
+    // Many texts, accents and letter cases mixed: the sort by sort keys gives the collation's order.
+    constexpr int kTexts = 60000;
+    Query query;
+    query.sql().setLines({"SELECT N ID, (ARRAY['Água', 'agua', 'ÁGUA', 'abc', 'ABC', 'Óleo', 'oleo', 'zebra'])[1 + MOD(N, 8)]",
+                          "       || ' ' || MOD(N, 997) NOME",
+                          "  FROM generate_series(1, :ULTIMO) N"});
+    query.setParamAsFloat("ULTIMO", kTexts);
+    DataSource source("DS_Textos");
+    source.setDataSet(&query);
+    DataGrid grid("cxGrid2");
+    grid.setDataSource(&source);
+    query.open();
+    QStringList expected;
+    for (int row = 0; row < kTexts; ++row)
+        expected << query.value(row, 1).toString();
+    const QCollator collator{QLocale()};
+    std::stable_sort(expected.begin(), expected.end(),
+                     [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
+
+    grid.sortByField("NOME", Qt::AscendingOrder);
+    const QueryModel* model = grid.queryModel();
+    QStringList shown;
+    for (int row = 0; row < kTexts; ++row)
+        shown << model->index(row, 1).data().toString();
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(shown.first(), "abc 0");
+    EXPECT_EQ(shown.last(), "zebra 996");
+}
