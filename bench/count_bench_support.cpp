@@ -302,8 +302,10 @@ bool applyBarePipelined(PGconn* on, const QList<QList<Param>>& lists)
     PQexitPipelineMode(on);
     if (!ok)
         std::fprintf(stderr, "%s", PQerrorMessage(on));
-    exec(on, "deallocate all");
     exec(on, "rollback");
+    // Only the benchmark's own: the session may be the module's, with statements of its own.
+    for (auto it = signatures.cbegin(); it != signatures.cend(); ++it)
+        exec(on, ("deallocate " + it.key()).constData());
     return ok;
 }
 

@@ -550,7 +550,7 @@ void exportStep(benchmark::State& state, int size, Side side)
     log.setEnabled(false);
     QByteArray rendering;
     for (const StatementLogEntry& entry : log.entries()) {
-        if (entry.original.contains(QStringLiteral("\"NOME\"")) && !entry.translated.isEmpty())
+        if (entry.original.contains(QStringLiteral("\"NOME_MATERIAL\"")) && !entry.translated.isEmpty())
             rendering = entry.translated.constLast().toUtf8();
     }
     log.clear();
