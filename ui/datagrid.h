@@ -6,9 +6,9 @@
 // field. A click on a column title and a double click anywhere in the grid are signalled.
 //
 // A grid the screen lets sort (setSortsOnTitleClick) sorts its rows in memory on a title
-// click, as the classic grid view does: no statement runs again. The first click on a column
-// sorts ascending, the next click on it descending, a click on another column ascending; the
-// title shows Qt's sort arrow; the current row stays on its record. The order is the model's
+// click: no statement runs again. The first click on a column sorts ascending, the next
+// click on it descending, a click on another column ascending; the title shows Qt's sort
+// arrow; the current row stays on its record. The order is the model's
 // (QueryModel::sortByField): the query keeps its own, and the grid maps its rows to the
 // query's, so moving in the grid (keys, firstRow, lastRow, nextRow, priorRow) follows the
 // order it shows, and a reload of the query keeps it.

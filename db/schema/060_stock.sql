@@ -17,7 +17,7 @@ CREATE TABLE IF NOT EXISTS zelta_mat.movimento_estoque (
   valor_unitario        numeric       NOT NULL DEFAULT 0,
   documento             varchar(30),
   historico             varchar(200),
-  sequencial_balanco    bigint     ,
+  sequencial_balanco    bigint,
   usuario               varchar(64)   DEFAULT session_user,
   CONSTRAINT pk_movimento_estoque PRIMARY KEY (id_movimento_estoque),
   CONSTRAINT fk_movimento_almoxarifado FOREIGN KEY (codigo_almoxarifado)

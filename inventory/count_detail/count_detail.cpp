@@ -365,7 +365,7 @@ void TF_Contagem_Balanco_Detalhe::createItemArea()
     cxGrid1->setDataSource(DS_Item_Balanco);
     cxGrid1->addCenteredColumns(ItemColumns);
     cxGrid1->columnOfField(QStringLiteral("VALOR"))->setVisible(false);  // finished counts only
-    // A title click sorts the items in memory, as the grid view of the original does.
+    // A title click sorts the items in memory: no statement runs again.
     cxGrid1->setSortsOnTitleClick(true);
     // A rich grid of its own kind on a detail screen: Enter goes on to the next control
     // instead of from column to column.
